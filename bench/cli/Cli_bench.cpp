@@ -7,7 +7,11 @@
 //  - export-layout then import-layout of a layout carrying a 3840 x 2160
 //    logo, two whole processes, against a plain copy of the same bytes (the
 //    layout file and the settings file read, written anew and synced) (goal:
-//    at most 3 times).
+//    at most 3 times);
+//  - the peak memory (resident set) of "get", "check" and "set" on a 48 MiB
+//    settings file of short lines, in the form a save writes, against the
+//    file's size (goal: at most 2 times); a bare QCoreApplication's peak is
+//    printed beside it.
 #include "layout/LayoutFile.h"
 
 #include "PngWriter.h"
@@ -18,13 +22,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,9 +46,42 @@ QString g_root;
 QByteArray g_cli;
 QByteArray g_bare;
 
-// Runs a program to its end with stdout to /dev/null; false when it failed.
-bool Run(const QList<QByteArray> &arguments)
+QByteArray g_self;
+
+// The peak resident set of a child as wait4 gives it counts what the
+// process that started it held when it did (the kernel keeps the larger of
+// the two at exec): this benchmark holds large files. So a program whose
+// peak is measured is started by a small launcher, this program again
+// before it has built anything, which prints the child's peak.
+int PeakLauncher(char **argv)
 {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(null, 1);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {
+    };
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return 1;
+    std::fprintf(stderr, "peak %ld\n", usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Runs a program to its end with stdout to /dev/null; false when it failed.
+// `peakKiB`, when given, gets the program's peak resident set.
+bool Run(QList<QByteArray> arguments, long *peakKiB = nullptr)
+{
+    int pipeFds[2] = {-1, -1};
+    if (peakKiB) {
+        arguments.prepend("--peak-of");
+        arguments.prepend(g_self);
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return false;
+    }
     std::vector<char *> argv;
     for (const QByteArray &a : arguments)
         argv.push_back(const_cast<char *>(a.constData()));
@@ -48,9 +89,25 @@ bool Run(const QList<QByteArray> &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (peakKiB)
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     pid_t pid = 0;
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    QByteArray report;
+    if (peakKiB) {
+        ::close(pipeFds[1]);
+        char chunk[256];
+        for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) != 0;) {
+            if (n > 0)
+                report.append(chunk, n);
+            else if (errno != EINTR)
+                break;
+        }
+        ::close(pipeFds[0]);
+        const qsizetype at = report.lastIndexOf("peak ");
+        *peakKiB = at < 0 ? 0 : report.mid(at + 5).trimmed().toLong();
+    }
     int status = 0;
     return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -110,6 +167,44 @@ void BM_SetUnchangedVersusGet(benchmark::State &state)
     state.counters["get_ms"] = benchmark::Counter(get * 1e3, benchmark::Counter::kAvgIterations);
 }
 
+// A settings file of `bytes` as a save writes it: the 23 keys, then a
+// section of the display program's that is all short lines ("k1=v"), the
+// shape that costs most per byte when held line by line.
+QByteArray ShortLineFile(qsizetype bytes)
+{
+    QByteArray out = "[Optionen]\r\nZQHost=127.0.0.1\r\nAnzahlZeilen=20\r\n\r\n[Anzeige]\r\n";
+    out.reserve(bytes + 32);
+    for (int i = 0; out.size() < bytes - 4; ++i)
+        out += "k" + QByteArray::number(i % 100000) + "=v\r\n";
+    return out + "\r\n";
+}
+
+void BM_PeakMemoryOfLargeFile(benchmark::State &state)
+{
+    QDir().mkpath(g_root + "/large");
+    const QString path = g_root + "/large/DAZovozoved.ini";
+    const QByteArray ini = QFile::encodeName(path);
+    QByteArray bytes = ShortLineFile(qsizetype(48) << 20);
+    const double mib = double(bytes.size()) / 1024.0;
+    bool ok = true;
+    long get = 0, check = 0, set = 0, bare = 0;
+    for (auto _ : state) {
+        QFile f(path);
+        ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && ok;
+        f.close();
+        ok = Run({g_cli, "--file", ini, "get", "ZQHost"}, &get) && ok;
+        ok = Run({g_cli, "--file", ini, "check"}, &check) && ok;
+        ok = Run({g_cli, "--file", ini, "set", "AnzahlZeilen=21"}, &set) && ok;
+        ok = Run({g_bare}, &bare) && ok;
+    }
+    if (!ok)
+        state.SkipWithError("a process failed");
+    state.counters["get_per_byte"] = double(get) / mib;
+    state.counters["check_per_byte"] = double(check) / mib;
+    state.counters["set_per_byte"] = double(set) / mib;
+    state.counters["bare_mib"] = double(bare) / 1024.0;
+}
+
 // A plain copy with sync: read the file, write it anew, sync.
 bool CopyWithSync(const QString &from, const QString &to)
 {
@@ -163,6 +258,7 @@ void BM_LayoutRoundTripVersusCopy(benchmark::State &state)
     state.counters["copy_ms"] = benchmark::Counter(copy * 1e3, benchmark::Counter::kAvgIterations);
 }
 
+BENCHMARK(BM_PeakMemoryOfLargeFile)->Iterations(1);
 BENCHMARK(BM_GetVersusBareProcess)
     ->Repetitions(bench::Repetitions(9))
     ->MinTime(bench::MinTime(0.5))
@@ -183,6 +279,9 @@ BENCHMARK(BM_LayoutRoundTripVersusCopy)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0)
+        return PeakLauncher(argv + 2);
+    g_self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     if (!bench::Initialize(argc, argv, 9))
         return 1;
     g_cli = VAD_CLI;
@@ -195,7 +294,8 @@ int main(int argc, char **argv)
     bench::MedianReporter<Key> collector([&](const bench::Run &run) -> std::optional<std::pair<Key, double>> {
         if (!bench::IsTimedIteration(run))
             return {};
-        for (const char *side : {"cli_ms", "bare_ms", "copy_ms", "nochange_ms", "get_ms"}) {
+        for (const char *side : {"cli_ms", "bare_ms", "copy_ms", "nochange_ms", "get_ms", "get_per_byte",
+                                 "check_per_byte", "set_per_byte", "bare_mib"}) {
             const auto it = run.counters.find(side);
             if (it != run.counters.end())
                 sides[{run.run_name.function_name, side}].push_back(it->second.value);
@@ -227,6 +327,13 @@ int main(int argc, char **argv)
     bench::PrintRatio("get process / bare QCoreApplication process", get / bare, 1.3);
     bench::PrintRatio("set that changes nothing / get", unchanged / getBeside, 1.2);
     bench::PrintRatio("export+import layout with 3840x2160 logo / plain copy with sync", layout / copy, 3);
+    std::printf("peak resident set of a bare QCoreApplication: %.1f MiB\n",
+                median("BM_PeakMemoryOfLargeFile", "bare_mib"));
+    for (const char *command : {"get", "check", "set"}) {
+        const std::string counter = std::string(command) + "_per_byte";
+        bench::PrintRatio((std::string("peak memory of ") + command + ", 48 MiB file / its size").c_str(),
+                          median("BM_PeakMemoryOfLargeFile", counter.c_str()), 2);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -85,9 +85,13 @@ void Wipe(void *data, size_t size)
 namespace
 {
 struct ThreadBuffer {
-    std::vector<char> bytes;
+    QByteArray bytes;
     size_t used = 0;
-    ~ThreadBuffer() { Wipe(bytes.data(), bytes.size()); }
+    ~ThreadBuffer()
+    {
+        if (!bytes.isEmpty())
+            Wipe(bytes.data(), size_t(bytes.size()));
+    }
 };
 thread_local ThreadBuffer t_buffer;
 } // namespace
@@ -95,31 +99,33 @@ thread_local ThreadBuffer t_buffer;
 int ReadBuffer::ReadAll(int fd, qint64 sizeHint, QByteArrayView &out, qint64 maxBytes)
 {
     constexpr size_t kChunk = 65536;
-    std::vector<char> &buffer = t_buffer.bytes;
+    QByteArray &buffer = t_buffer.bytes;
     WipeLast();
     out = QByteArrayView();
     if (maxBytes >= 0 && sizeHint > maxBytes)
         return EFBIG;
     // One byte past the bound is enough to know the file is over it.
     const size_t cap = maxBytes >= 0 ? size_t(maxBytes) + 1 : SIZE_MAX;
-    const auto grow = [&buffer, cap](size_t size) {
+    size_t &used = t_buffer.used;
+    const auto grow = [&buffer, &used, cap](size_t size) {
         // Growing copies the bytes read so far: the old memory is wiped first.
-        std::vector<char> bigger(std::min(size, cap));
-        std::copy(buffer.begin(), buffer.end(), bigger.begin());
-        Wipe(buffer.data(), buffer.size());
+        QByteArray bigger(qsizetype(std::min(size, cap)), Qt::Uninitialized);
+        std::copy(buffer.constData(), buffer.constData() + used, bigger.data());
+        if (!buffer.isEmpty())
+            Wipe(buffer.data(), size_t(buffer.size()));
         buffer.swap(bigger);
     };
-    size_t &used = t_buffer.used;
-    if (sizeHint > 0 && size_t(sizeHint) + kChunk > buffer.size())
+    const auto room = [&buffer] { return size_t(buffer.size()); };
+    if (sizeHint > 0 && size_t(sizeHint) + kChunk > room())
         grow(size_t(sizeHint) + kChunk);
     for (;;) {
-        if (buffer.size() - used < kChunk && buffer.size() < cap)
-            grow(std::max(buffer.size() * 2, used + kChunk));
+        if (room() - used < kChunk && room() < cap)
+            grow(std::max(room() * 2, used + kChunk));
         if (used >= cap) {
             WipeLast();
             return EFBIG;
         }
-        const ssize_t got = ::read(fd, buffer.data() + used, std::min(buffer.size(), cap) - used);
+        const ssize_t got = ::read(fd, buffer.data() + used, std::min(room(), cap) - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -131,8 +137,17 @@ int ReadBuffer::ReadAll(int fd, qint64 sizeHint, QByteArrayView &out, qint64 max
             break;
         used += size_t(got);
     }
-    out = QByteArrayView(buffer.data(), qsizetype(used));
+    out = QByteArrayView(buffer.constData(), qsizetype(used));
     return 0;
+}
+
+QByteArray ReadBuffer::TakeLast()
+{
+    QByteArray taken;
+    taken.swap(t_buffer.bytes);
+    taken.truncate(qsizetype(t_buffer.used));
+    t_buffer.used = 0;
+    return taken;
 }
 
 void ReadBuffer::WipeLast()
@@ -140,10 +155,11 @@ void ReadBuffer::WipeLast()
     // Settings files are kilobytes; the memory of an odd large one is not
     // kept for the next reading.
     constexpr size_t kKept = size_t(16) << 20;
-    Wipe(t_buffer.bytes.data(), t_buffer.used);
+    if (t_buffer.used)
+        Wipe(t_buffer.bytes.data(), t_buffer.used);
     t_buffer.used = 0;
-    if (t_buffer.bytes.size() > kKept)
-        std::vector<char>().swap(t_buffer.bytes);
+    if (size_t(t_buffer.bytes.size()) > kKept)
+        QByteArray().swap(t_buffer.bytes);
 }
 
 QString FollowTrustedLinks(const QString &path, QString &refusal)

@@ -80,6 +80,9 @@ class ReadBuffer
     // Overwrites what the last ReadAll of this thread put into the buffer;
     // a buffer grown beyond the size of ordinary files goes back then.
     static void WipeLast();
+    // Hands over the last ReadAll's bytes without a copy; the thread's
+    // buffer starts empty again. The taker wipes them when done.
+    static QByteArray TakeLast();
 };
 
 // The path a file is read and written through: `path` made absolute, or

@@ -556,6 +556,13 @@ bool FileWriter::Read(const std::function<void(QByteArrayView)> &use) const
     return true;
 }
 
+std::optional<QByteArray> FileWriter::ReadOwned() const
+{
+    std::optional<QByteArray> owned;
+    Read([&owned](QByteArrayView) { owned = files::ReadBuffer::TakeLast(); });
+    return owned;
+}
+
 bool FileWriter::Update(const Build &build)
 {
     return write(build, true);

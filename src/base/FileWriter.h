@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -75,6 +76,9 @@ class FileWriter
     // passwords). False, without calling `use`, when there is no file. A
     // journal left for the file is finished first, under the exclusive lock.
     bool Read(const std::function<void(QByteArrayView bytes)> &use) const;
+    // The same, the bytes handed over instead of lent: no copy of a large
+    // file is made. The caller wipes them when done.
+    std::optional<QByteArray> ReadOwned() const;
 
     // The new content, as pieces written one after the other; they may point
     // into the old content and must stay valid until the write is done.

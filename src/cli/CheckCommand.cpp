@@ -1,5 +1,7 @@
 #include "cli/CheckCommand.h"
 
+#include <algorithm>
+
 #include "base/NumberText.h"
 #include "cli/Assignments.h"
 #include "cli/Console.h"
@@ -30,15 +32,13 @@ QString encodingName(TextEncoding encoding)
 
 bool hasUndecodedBytes(const IniDocument &document)
 {
-    for (const IniDocument::Section &section : document.sections()) {
-        for (const QString &line : section.lines) {
-            for (QChar c : line) {
-                if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
-                    return true;
-            }
-        }
-    }
-    return false;
+    bool found = false;
+    const auto look = [&found](QStringView text) {
+        found = found || std::any_of(text.begin(), text.end(),
+                                     [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+    };
+    document.visit([](QStringView) {}, look);
+    return found;
 }
 
 // What the start takes other than stored: numbers and flags it cannot read.

@@ -1,28 +1,37 @@
 #pragma once
 #include "TextCodec.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The settings file while one operation runs: sections in file order, each
 // with its normalised lines ("name=value", or a line without "=" kept as
 // it was). Duplicate sections and keys are kept; lookups find the first.
+//
+// The document keeps the file's bytes as they are and reads them where it
+// is asked: a section's lines are found, decoded and normalised when looked
+// up or written out, never held as text beside the bytes. Writes lie over
+// the bytes (`setValue`). So a document costs its file's size and little
+// more, whatever the shape of its lines.
 class IniDocument
 {
   public:
-    struct Section {
-        QString name;
-        QStringList lines;
-    };
-
     IniDocument() = default;
     static IniDocument parse(const QString &text, TextEncoding encoding);
-    // A file's bytes: decoded by their mark (or Windows-1252), then parsed.
+    // A file's bytes, decoded by their mark (or Windows-1252). The document
+    // shares them: bytes made with QByteArray::fromRawData must outlive it.
     static IniDocument fromBytes(const QByteArray &bytes);
+    // The same for bytes handed over to the document, which wipes them once
+    // the last copy of it is gone (they may hold passwords).
+    static IniDocument adoptBytes(QByteArray bytes);
     // The text encoded as the file was, with its mark and any odd last byte
     // of a UTF-16 file.
     QByteArray toBytes() const;
@@ -30,10 +39,15 @@ class IniDocument
     // The value of the first line named key in the first section named
     // section (both without regard to case), or nothing.
     std::optional<QString> value(const QString &section, const QString &key) const;
-    // Where a line stands: its section's and its own index.
+    // Finds the first line of each of `keys` in the first section named
+    // `section` in one pass over the bytes: the lookups and writes of those
+    // keys that follow cost nothing more, however many lines the section has.
+    void findLines(const QString &section, const QStringList &keys) const;
+    // A line a write put into the document.
     struct LinePosition {
         size_t section = 0;
-        qsizetype line = 0;
+        bool appended = false;
+        size_t line = 0;
     };
     // Replaces the first line of that name in place, or appends the line to
     // the section, which is added at the end when missing.
@@ -44,18 +58,58 @@ class IniDocument
 
     // "[name]", its lines, one empty line; every line ends with CR LF.
     QString toText() const;
+    // Each section's name and each of its lines, in file order, as toText()
+    // writes them. With `onlyReencoded`, those toBytes() copies from the
+    // file's bytes as they are are left out: what remains is all a save
+    // encodes anew.
+    void visit(const std::function<void(QStringView section)> &section,
+               const std::function<void(QStringView line)> &line, bool onlyReencoded = false) const;
+    bool hasSections() const;
 
     TextEncoding encoding() const { return m_encoding; }
-    const std::vector<Section> &sections() const { return m_sections; }
+
+    // The bytes as the document reads them: which units they are in, and
+    // the range of the text (after the mark, before an odd last byte).
+    enum class Units { Bytes, Utf16LE, Utf16BE };
+    struct Source;
+    // A section of the bytes: the range of its lines.
+    struct SourceSection {
+        qsizetype body = 0, end = 0;
+    };
+    // A line of the bytes, trimmed: a header's name, or a line with the
+    // name and value of its first "=" (without one, `nameEnd` is -1).
+    struct SourceLine {
+        bool header = false;
+        bool asciiName = false;
+        qsizetype b = 0, e = 0;
+        qsizetype nameEnd = -1, valueStart = -1;
+        qsizetype start = 0, next = 0; // the line with its line break
+    };
 
   private:
-    Section *findSection(const QString &name);
-    const Section *findSection(const QString &name) const;
-    static qsizetype findLine(const Section &section, const QString &key);
+    // A section some write touched: one of the file's (the first of its
+    // name) or one added at the end.
+    struct Edited {
+        QString name;
+        std::optional<SourceSection> source;
+        std::vector<std::pair<qsizetype, QString>> replaced; // by the line's first byte
+        QStringList appended;
+    };
 
-    std::vector<Section> m_sections;
+    std::optional<SourceSection> findSourceSection(const QString &name) const;
+    std::optional<SourceLine> findSourceLine(const SourceSection &section, const QString &key) const;
+    Edited *findEdited(const QString &name);
+    const Edited *findEdited(const QString &name) const;
+    template <typename Sink> void walk(Sink &sink) const;
+
+    std::shared_ptr<const Source> m_source;
     TextEncoding m_encoding = TextEncoding::None;
-    QByteArray m_trailing;
+    std::vector<Edited> m_edited;
+    // The last section looked up and its lines looked up: a load asks for
+    // the 23 keys of one section.
+    mutable QString m_cachedName;
+    mutable std::optional<SourceSection> m_cachedSection;
+    mutable std::vector<std::pair<QString, std::optional<SourceLine>>> m_cachedLines;
 };
 
 // Where the first section named `section` (plain ASCII letters) lies in the

@@ -4,6 +4,7 @@
 #include "base/FileSystem.h"
 #include "base/FileWriter.h"
 #include "base/NumberText.h"
+#include "settings/SettingsKeys.h"
 
 #include <QDir>
 
@@ -49,7 +50,27 @@ Pieces planSave(QByteArrayView old, const SaveWrites &writes, QByteArray &built)
     return {built};
 }
 
+// The 23 keys of the section are found in one pass over it.
+void findTheKeys(const IniDocument &document)
+{
+    QStringList names;
+    for (const KeyInfo &info : kKeys)
+        names.append(QString::fromLatin1(info.name));
+    document.findLines(QString::fromLatin1(SettingsFile::kSection), names);
+}
+
 } // namespace
+
+SettingsSnapshot::SettingsSnapshot(IniDocument document, bool fromFile)
+    : m_document(std::move(document)), m_fromFile(fromFile)
+{
+    findTheKeys(m_document);
+}
+
+SettingsEdit::SettingsEdit(IniDocument &document) : m_document(document)
+{
+    findTheKeys(m_document);
+}
 
 bool OptionReader::ReadOptionFlag(const QString &key, const QString &def) const
 {
@@ -96,21 +117,20 @@ ReplacedCharacters CharactersASaveReplaces(const IniDocument &document)
 {
     ReplacedCharacters out;
     const TextEncoding encoding = document.encoding();
-    for (const IniDocument::Section &section : document.sections()) {
-        CollectUnencodable(section.name, encoding, out.characters);
-        for (const QString &line : section.lines) {
-            const qsizetype eq = line.indexOf(u'=');
-            const QStringView name = eq < 0 ? QStringView() : QStringView(line).first(eq).trimmed();
-            if (!name.contains(u"Passwort", Qt::CaseInsensitive)) {
-                CollectUnencodable(line, encoding, out.characters);
-                continue;
-            }
-            CollectUnencodable(name, encoding, out.characters);
-            if (!UnencodableCharacters(QStringView(line).sliced(eq + 1), encoding).isEmpty() &&
-                !out.passwordKeys.contains(name.toString(), Qt::CaseInsensitive))
-                out.passwordKeys.append(name.toString());
+    const auto section = [&](QStringView name) { CollectUnencodable(name, encoding, out.characters); };
+    const auto line = [&](QStringView line) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QStringView name = eq < 0 ? QStringView() : line.first(eq).trimmed();
+        if (!name.contains(u"Passwort", Qt::CaseInsensitive)) {
+            CollectUnencodable(line, encoding, out.characters);
+            return;
         }
-    }
+        CollectUnencodable(name, encoding, out.characters);
+        if (!UnencodableCharacters(line.sliced(eq + 1), encoding).isEmpty() &&
+            !out.passwordKeys.contains(name.toString(), Qt::CaseInsensitive))
+            out.passwordKeys.append(name.toString());
+    };
+    document.visit(section, line, true);
     return out;
 }
 
@@ -164,11 +184,10 @@ FileWriter SettingsFile::writer() const
 
 SettingsSnapshot SettingsFile::Load() const
 {
-    IniDocument document;
-    const bool found = writer().Read([&document](QByteArrayView bytes) {
-        document = IniDocument::fromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    });
-    return SettingsSnapshot(std::move(document), found);
+    std::optional<QByteArray> bytes = writer().ReadOwned();
+    if (!bytes)
+        return SettingsSnapshot(IniDocument(), false);
+    return SettingsSnapshot(IniDocument::adoptBytes(std::move(*bytes)), true);
 }
 
 namespace

@@ -35,10 +35,7 @@ class OptionWriter
 class SettingsSnapshot : public OptionReader
 {
   public:
-    explicit SettingsSnapshot(IniDocument document = {}, bool fromFile = false)
-        : m_document(std::move(document)), m_fromFile(fromFile)
-    {
-    }
+    explicit SettingsSnapshot(IniDocument document = {}, bool fromFile = false);
     QString ReadOption(const QString &key, const QString &def) const override;
     const IniDocument &document() const { return m_document; }
     // Whether a file was read; false where there was none (nor a link that
@@ -58,7 +55,7 @@ class SettingsSnapshot : public OptionReader
 class SettingsEdit : public OptionWriter, public OptionReader
 {
   public:
-    explicit SettingsEdit(IniDocument &document) : m_document(document) {}
+    explicit SettingsEdit(IniDocument &document);
     void WriteOption(const QString &key, const QString &value) override;
     QString ReadOption(const QString &key, const QString &def) const override;
     // The document with the writes made so far.

@@ -82,10 +82,8 @@ QString decodeUtf8(const char *p, qsizetype n)
     return out;
 }
 
-QByteArray encodeUtf8(const QString &text)
+void appendUtf8(QByteArray &out, QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 4);
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
@@ -115,7 +113,6 @@ QByteArray encodeUtf8(const QString &text)
             out.append(char(0x80 | (cp & 0x3F)));
         }
     }
-    return out;
 }
 
 QString decodeUtf16(const char *p, qsizetype n, bool bigEndian)
@@ -132,13 +129,10 @@ QString decodeUtf16(const char *p, qsizetype n, bool bigEndian)
     return out;
 }
 
-QByteArray encodeUtf16(const QString &text, bool bigEndian)
+void appendUtf16(QByteArray &out, QStringView text, bool bigEndian)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
         const char hi = char(u >> 8), lo = char(u & 0xFF);
         if (bigEndian) {
             out.append(hi);
@@ -148,7 +142,17 @@ QByteArray encodeUtf16(const QString &text, bool bigEndian)
             out.append(hi);
         }
     }
-    return out;
+}
+
+void appendWindows1252(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *d = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = windows1252Byte(text[i].unicode());
+        d[i] = b < 0 ? '?' : char(b);
+    }
 }
 
 } // namespace
@@ -166,13 +170,8 @@ QString DecodeWindows1252(QByteArrayView bytes)
 
 QByteArray EncodeWindows1252(const QString &text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *d = out.data();
-    const QChar *s = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = windows1252Byte(s[i].unicode());
-        d[i] = b < 0 ? '?' : char(b);
-    }
+    QByteArray out;
+    appendWindows1252(out, text);
     return out;
 }
 
@@ -213,20 +212,47 @@ DecodedText DecodeSettingsText(const QByteArray &bytes)
     return {DecodeWindows1252(bytes), TextEncoding::Ansi, {}};
 }
 
-QByteArray EncodeSettingsText(const QString &text, TextEncoding encoding)
+QByteArrayView SettingsMark(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return QByteArray("\xEF\xBB\xBF") + encodeUtf8(text);
+        return "\xEF\xBB\xBF";
     case TextEncoding::Utf16LE:
-        return QByteArray("\xFF\xFE") + encodeUtf16(text, false);
+        return "\xFF\xFE";
     case TextEncoding::Utf16BE:
-        return QByteArray("\xFE\xFF") + encodeUtf16(text, true);
+        return "\xFE\xFF";
     case TextEncoding::Ansi:
     case TextEncoding::None:
         break;
     }
-    return EncodeWindows1252(text);
+    return {};
+}
+
+void AppendEncoded(QByteArray &out, QStringView text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        appendUtf8(out, text);
+        return;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        appendUtf16(out, text, encoding == TextEncoding::Utf16BE);
+        return;
+    case TextEncoding::Ansi:
+    case TextEncoding::None:
+        break;
+    }
+    appendWindows1252(out, text);
+}
+
+QByteArray EncodeSettingsText(const QString &text, TextEncoding encoding)
+{
+    QByteArray out = SettingsMark(encoding).toByteArray();
+    out.reserve(out.size() +
+                text.size() *
+                    (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1));
+    AppendEncoded(out, text, encoding);
+    return out;
 }
 
 void CollectUnencodable(QStringView text, TextEncoding encoding, QList<char32_t> &lost)

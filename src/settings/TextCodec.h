@@ -31,6 +31,11 @@ QString DecodeSettingsBytes(QByteArrayView bytes, TextEncoding encoding);
 // Text in the given encoding, with its mark for UTF-8 and UTF-16.
 // TextEncoding::None is written like Ansi (no mark).
 QByteArray EncodeSettingsText(const QString &text, TextEncoding encoding);
+// The mark a file in that encoding starts with (none for Ansi and None).
+QByteArrayView SettingsMark(TextEncoding encoding);
+// A piece of text encoded as EncodeSettingsText encodes it, without the
+// mark, appended to `out`: a file can be built piece by piece.
+void AppendEncoded(QByteArray &out, QStringView text, TextEncoding encoding);
 
 // Windows-1252 with its five unassigned bytes (81, 8D, 8F, 90, 9D) mapped to
 // the C1 controls of the same value, so every byte has a character.

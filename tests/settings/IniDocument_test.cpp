@@ -112,16 +112,31 @@ TEST(IniDocument, BytesParseAsTheirDecodedText)
         QByteArrayLiteral("\xFE\xFF\0[\0O\0]\0\n\0a\0=\xD8\x3D"),
         QByteArrayLiteral("\xEF\xBB\xBF"),
     };
+    const auto listing = [](const IniDocument &doc) {
+        QStringList out;
+        doc.visit([&out](QStringView name) { out.append(QStringLiteral("[%1]").arg(name)); },
+                  [&out](QStringView line) { out.append(line.toString()); });
+        return out;
+    };
     for (const QByteArray &bytes : files) {
         const DecodedText decoded = DecodeSettingsText(bytes);
-        const IniDocument whole = IniDocument::parse(decoded.text, decoded.encoding);
-        const IniDocument doc = IniDocument::fromBytes(bytes);
+        IniDocument whole = IniDocument::parse(decoded.text, decoded.encoding);
+        IniDocument doc = IniDocument::fromBytes(bytes);
         EXPECT_EQ(doc.encoding(), whole.encoding()) << bytes.toHex().constData();
-        ASSERT_EQ(doc.sections().size(), whole.sections().size()) << bytes.toHex().constData();
-        for (size_t i = 0; i < doc.sections().size(); ++i) {
-            EXPECT_EQ(doc.sections()[i].name, whole.sections()[i].name) << bytes.toHex().constData();
-            EXPECT_EQ(doc.sections()[i].lines, whole.sections()[i].lines) << bytes.toHex().constData();
+        EXPECT_EQ(listing(doc), listing(whole)) << bytes.toHex().constData();
+        EXPECT_EQ(doc.hasSections(), whole.hasSections()) << bytes.toHex().constData();
+        EXPECT_EQ(doc.toBytes(), EncodeSettingsText(whole.toText(), whole.encoding()) + decoded.trailing)
+            << bytes.toHex().constData();
+        // Writes lie over the bytes as over the text: a line replaced, one
+        // appended, a section added.
+        for (IniDocument *d : {&doc, &whole}) {
+            d->setValue(QStringLiteral("optionen"), QStringLiteral("a"), QStringLiteral(" neu "));
+            d->normaliseLine(
+                d->setValue(QStringLiteral("Optionen"), QStringLiteral("Z"), QStringLiteral("\u00e4")));
+            d->setValue(QStringLiteral("Neu"), QStringLiteral("X"), QStringLiteral("1"));
         }
+        EXPECT_EQ(listing(doc), listing(whole)) << bytes.toHex().constData();
+        EXPECT_EQ(doc.value(QStringLiteral("OPTIONEN"), QStringLiteral("A")), QStringLiteral(" neu "));
         EXPECT_EQ(doc.toBytes(), EncodeSettingsText(whole.toText(), whole.encoding()) + decoded.trailing)
             << bytes.toHex().constData();
     }

@@ -299,7 +299,7 @@ TEST_F(SettingsFileTest, FileOverTheBoundIsRefusedUnread)
     ASSERT_TRUE(sparse(SettingsFile::kMaxFileBytes));
     const SettingsSnapshot atTheBound = file().Load();
     EXPECT_TRUE(atTheBound.fromFile());
-    EXPECT_TRUE(atTheBound.document().sections().empty());
+    EXPECT_FALSE(atTheBound.document().hasSections());
 }
 
 TEST_F(SettingsFileTest, KeyTableDefaultsAndConversions)
