@@ -3,6 +3,7 @@
 Run with the session bus that the accessibility bus launcher serves
 (DBUS_SESSION_BUS_ADDRESS). Commands:
 
+  ready                   fails while the launcher gives no accessibility bus
   dump                    every accessible object of the program, one a line:
                           depth, role, name, description (tab-separated,
                           line breaks in texts as \\n); fails while the
@@ -181,7 +182,9 @@ def compare(german_file, english_file, ts_file):
 
 def main():
     command, arguments = sys.argv[1], sys.argv[2:]
-    if command == "dump":
+    if command == "ready":
+        bus()
+    elif command == "dump":
         dump()
     elif command == "centre":
         centre(int(arguments[0]), arguments[1])

@@ -13,7 +13,6 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 exe=$1
 ts=$2
-accessible() { /usr/bin/python3 "$(dirname "$0")/accessible.py" "$@"; }
 prepare_work "$exe"
 settings=$'[Optionen]\r\nAnzahlZeilen=8\r\nZQVANummer=12\r\n[Fremd]\r\nX = 1\r\n'
 
@@ -21,33 +20,7 @@ start_display
 start_wm
 watch_settings_reads
 
-# A session bus of this test (no services of the machine are started on it)
-# and the accessibility bus launcher on it, as a desktop session has them.
-# The launcher puts the accessibility bus in its runtime folder.
-mkdir -m 700 "$work/runtime"
-cat >"$work/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus-address" >"$work/dbus.log" 2>&1 &
-wait_for 20 test -s "$work/bus-address" || { echo "FAIL: no session bus"; cat "$work/dbus.log"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
-XDG_RUNTIME_DIR=$work/runtime /usr/libexec/at-spi-bus-launcher >"$work/launcher.log" 2>&1 &
-launcher_ready() {
-  /usr/bin/python3 -c 'import dbus; dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")' 2>/dev/null
-}
-wait_for 30 launcher_ready || { echo "FAIL: the accessibility bus did not start"; cat "$work/launcher.log"; exit 1; }
+start_accessibility
 
 # The program's tree once it shows its window with its four pages.
 tree_ready() {
@@ -83,8 +56,7 @@ run() {
   wait_loaded
   # Positions on the screen are right once the window manager has framed
   # the window and handled its moves.
-  wait_for 20 framed "$win" || { echo "FAIL: $tag: the window manager did not frame the window"; exit 1; }
-  wm_barrier
+  wait_framed
   wait_for 60 tree_ready || { echo "FAIL: $tag: the window is not on the accessibility bus"; cat "$work/$tag.log"; exit 1; }
   mv "$work/tree" "$work/$tag.tree"
 
