@@ -21,6 +21,9 @@ packages=(
   # properties (xdpyinfo, xprop), system calls, file reads (inotifywait);
   # chattr for the read-only file
   xvfb xdotool openbox x11-utils strace inotify-tools e2fsprogs
+  # the window read as a screen reader reads it: a session bus, the
+  # accessibility bus launcher, and Python's D-Bus binding
+  dbus-daemon at-spi2-core python3-dbus
   # install test: desktop entry, AppStream data, icon, launching the entry
   desktop-file-utils appstream librsvg2-bin libglib2.0-bin
   # the command line's manual page is checked with groff

@@ -2,7 +2,14 @@
 // program: the time from the exec of the program to the first map of a
 // top-level window on a real X server (a virtual one, Xvfb, started here for
 // this run), against a bare Qt Widgets program that shows a plain window of
-// the editor's size (goal: at most 1.2 times its median).
+// the editor's size (goal: at most 1.2 times its median). Beside it, in the
+// same run, the editor started in English against the editor started in
+// German (goal: at most 1.1): English loads the window's own texts, German
+// Qt's, and neither may cost the operator noticeably more than the other.
+// English is LANG=en_US.UTF-8 with LANGUAGE=en, German LANG=C with no
+// LANGUAGE (the locale the end-to-end tests run in); every other LC_
+// variable is left out of these starts, as is LC_ALL. The first pair of
+// programs runs in the environment this program was given.
 //
 // Every start runs in a fresh folder of its own, the program linked (or
 // copied) into it and the folder its working folder: the editor reads
@@ -317,26 +324,54 @@ class XServer
     Atom m_wmPid = 0;
 };
 
+// The desktop's languages of a start: `set` false keeps what this program
+// was given; otherwise LANG, LANGUAGE and every LC_ variable are dropped and
+// `variables` set instead.
+struct Language {
+    bool set = false;
+    QList<QByteArray> variables;
+};
+
 XServer *g_server = nullptr;
 QString g_root;
-QByteArray g_editor;
-QByteArray g_bare;
-// The size of each program's first mapped window, for the summary.
-std::map<QByteArray, QSize> g_windowSizes;
+
+// One side of a pair: a program and the languages it starts with, and the
+// counter its times go to.
+struct Side {
+    const char *counter;
+    QByteArray program;
+    Language language;
+};
+
+Side g_editor{"editor_ms", {}, {}};
+Side g_bare{"bare_ms", {}, {}};
+Side g_english{"english_ms", {}, {true, {"LANG=en_US.UTF-8", "LANGUAGE=en"}}};
+Side g_german{"german_ms", {}, {true, {"LANG=C"}}};
+
+// The size of each side's first mapped window, for the summary.
+std::map<std::string, QSize> g_windowSizes;
+
+bool IsLanguageVariable(const QByteArray &nameAndEquals)
+{
+    return nameAndEquals == "LANG=" || nameAndEquals == "LANGUAGE=" || nameAndEquals.startsWith("LC_");
+}
 
 // The environment of a start in `folder`: the server of this run through
-// xcb, whatever this program was given, and no D-Bus session bus (Qt would
-// start one through dbus-launch, which outlives the program).
-QList<QByteArray> ChildEnvironment(const QString &folder)
+// xcb, whatever this program was given (its languages replaced when
+// `language` says so), and no D-Bus session bus (Qt would start one through
+// dbus-launch, which outlives the program).
+QList<QByteArray> ChildEnvironment(const QString &folder, const Language &language)
 {
     const QByteArray path = QFile::encodeName(folder);
-    const QList<QByteArray> own = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + g_server->name(),
-                                   "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_STATE_HOME=" + path + "/state",
-                                   "XDG_DATA_HOME=" + path + "/data"};
+    const QList<QByteArray> own =
+        QList<QByteArray>{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + g_server->name(),
+                          "DBUS_SESSION_BUS_ADDRESS=disabled:", "XDG_STATE_HOME=" + path + "/state",
+                          "XDG_DATA_HOME=" + path + "/data"} +
+        language.variables;
     QList<QByteArray> environment;
     for (const QByteArray &e : InheritedEnvironment()) {
         const QByteArray name = e.left(e.indexOf('=') + 1);
-        bool replaced = false;
+        bool replaced = language.set && IsLanguageVariable(name);
         for (const QByteArray &o : own)
             replaced = replaced || o.startsWith(name);
         if (!replaced)
@@ -345,11 +380,12 @@ QList<QByteArray> ChildEnvironment(const QString &folder)
     return environment + own;
 }
 
-// Starts `program` in a fresh folder and gives the milliseconds from its exec
-// to the map of its window; nothing, with the reason in `problem`, when it
-// showed none.
-std::optional<double> TimeToFirstMap(const QByteArray &program, QString &problem)
+// Starts the side's program in a fresh folder and gives the milliseconds from
+// its exec to the map of its window; nothing, with the reason in `problem`,
+// when it showed none.
+std::optional<double> TimeToFirstMap(const Side &side, QString &problem)
 {
+    const QByteArray &program = side.program;
     const QString source = QFile::decodeName(program);
     const QString name = QFileInfo(source).fileName();
     QTemporaryDir run(g_root + QStringLiteral("/run-XXXXXX"));
@@ -366,7 +402,7 @@ std::optional<double> TimeToFirstMap(const QByteArray &program, QString &problem
         return {};
     }
     const QString log = run.path() + QStringLiteral("/output.log");
-    const QList<QByteArray> environment = ChildEnvironment(run.path());
+    const QList<QByteArray> environment = ChildEnvironment(run.path(), side.language);
     const QList<QByteArray> arguments = {QFile::encodeName(placed)};
     g_server->discardEvents();
 
@@ -379,8 +415,8 @@ std::optional<double> TimeToFirstMap(const QByteArray &program, QString &problem
     const std::optional<Window> window = g_server->waitForMap(pid, kMapTimeoutMs);
     const double ms = MsSince(start);
 
-    if (window && !g_windowSizes.count(program))
-        g_windowSizes[program] = g_server->size(*window);
+    if (window && !g_windowSizes.count(side.counter))
+        g_windowSizes[side.counter] = g_server->size(*window);
     const bool endedEarly = !window && Ended(pid);
     EndGroup(pid);
     if (!window) {
@@ -394,20 +430,19 @@ std::optional<double> TimeToFirstMap(const QByteArray &program, QString &problem
     return ms;
 }
 
-// One start of each program per iteration, the order swapped every
-// iteration; one iteration per repetition gives one pair per repetition.
-void BM_StartupVersusBareWidgets(benchmark::State &state)
+// One start of each side per iteration, the order swapped every iteration
+// (`pair` counts them); one iteration per repetition gives one pair per
+// repetition.
+void StartPairs(benchmark::State &state, int &pair, const Side &first, const Side &second)
 {
-    static int pair = 0;
-    double editor = 0;
-    double bare = 0;
+    double times[2] = {0, 0};
     QString problem;
     for (auto _ : state) {
-        const bool editorFirst = pair++ % 2 == 0;
+        const bool inOrder = pair++ % 2 == 0;
         for (int turn = 0; turn < 2 && problem.isEmpty(); ++turn) {
-            const bool isEditor = (turn == 0) == editorFirst;
-            if (const std::optional<double> ms = TimeToFirstMap(isEditor ? g_editor : g_bare, problem))
-                (isEditor ? editor : bare) += *ms;
+            const int which = (turn == 0) == inOrder ? 0 : 1;
+            if (const std::optional<double> ms = TimeToFirstMap(which == 0 ? first : second, problem))
+                times[which] += *ms;
         }
     }
     if (!problem.isEmpty()) {
@@ -415,11 +450,28 @@ void BM_StartupVersusBareWidgets(benchmark::State &state)
         state.SkipWithError("a program showed no window");
         return;
     }
-    state.counters["editor_ms"] = benchmark::Counter(editor, benchmark::Counter::kAvgIterations);
-    state.counters["bare_ms"] = benchmark::Counter(bare, benchmark::Counter::kAvgIterations);
+    state.counters[first.counter] = benchmark::Counter(times[0], benchmark::Counter::kAvgIterations);
+    state.counters[second.counter] = benchmark::Counter(times[1], benchmark::Counter::kAvgIterations);
+}
+
+void BM_StartupVersusBareWidgets(benchmark::State &state)
+{
+    static int pair = 0;
+    StartPairs(state, pair, g_editor, g_bare);
+}
+
+void BM_EnglishVersusGerman(benchmark::State &state)
+{
+    static int pair = 0;
+    StartPairs(state, pair, g_english, g_german);
 }
 
 BENCHMARK(BM_StartupVersusBareWidgets)
+    ->Repetitions(bench::Smoke() ? 2 : 25)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnglishVersusGerman)
     ->Repetitions(bench::Smoke() ? 2 : 25)
     ->Iterations(1)
     ->UseRealTime()
@@ -431,8 +483,10 @@ int main(int argc, char **argv)
 {
     if (!bench::Initialize(argc, argv, 25))
         return 1;
-    g_editor = VAD_EDITOR;
-    g_bare = VAD_BARE;
+    g_editor.program = VAD_EDITOR;
+    g_bare.program = VAD_BARE;
+    g_english.program = VAD_EDITOR;
+    g_german.program = VAD_EDITOR;
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/bench_startup-XXXXXX"));
     XServer server;
     QString problem;
@@ -448,45 +502,59 @@ int main(int argc, char **argv)
     // One untimed start of each first: every timed start then finds the
     // programs' files in the cache, and one that shows no window stops the
     // run here.
-    for (const QByteArray &program : {g_editor, g_bare}) {
-        if (!TimeToFirstMap(program, problem)) {
+    const Side *const all[] = {&g_editor, &g_bare, &g_english, &g_german};
+    for (const Side *side : all) {
+        if (!TimeToFirstMap(*side, problem)) {
             std::fprintf(stderr, "bench_startup: error: %s\n", problem.toLocal8Bit().constData());
             return 1;
         }
     }
 
     // One value per repetition and side.
-    std::map<std::string, std::vector<double>> sides;
+    std::map<std::string, std::vector<double>> runs;
     bench::MedianReporter<std::string> collector(
         [&](const bench::Run &run) -> std::optional<std::pair<std::string, double>> {
             if (!bench::IsTimedIteration(run))
                 return {};
-            for (const char *side : {"editor_ms", "bare_ms"}) {
-                const auto it = run.counters.find(side);
+            for (const Side *side : all) {
+                const auto it = run.counters.find(side->counter);
                 if (it != run.counters.end())
-                    sides[side].push_back(it->second.value);
+                    runs[side->counter].push_back(it->second.value);
             }
             return {};
         });
     benchmark::RunSpecifiedBenchmarks(&collector);
     server.stop();
 
-    const std::vector<double> &editorRuns = sides["editor_ms"];
-    const std::vector<double> &bareRuns = sides["bare_ms"];
-    const double editor = bench::Median(editorRuns);
-    const double bare = bench::Median(bareRuns);
-    if (editor == 0 || bare == 0 || editorRuns.size() != bareRuns.size()) {
+    std::map<std::string, double> medians;
+    bool missing = false;
+    for (const Side *side : all) {
+        medians[side->counter] = bench::Median(runs[side->counter]);
+        missing = missing || medians[side->counter] == 0;
+    }
+    const size_t pairs = runs[g_editor.counter].size();
+    const size_t languagePairs = runs[g_english.counter].size();
+    if (missing || runs[g_bare.counter].size() != pairs || runs[g_german.counter].size() != languagePairs) {
         std::printf("ratios: some runs are missing\n");
         return 1;
     }
-    const QSize editorWindow = g_windowSizes[g_editor];
-    const QSize bareWindow = g_windowSizes[g_bare];
-    std::printf("\nmedian time from exec to the first window map (%zu pairs): editor %.1f ms (window %dx%d), "
-                "bare Qt Widgets window %.1f ms (window %dx%d)\n",
-                editorRuns.size(), editor, editorWindow.width(), editorWindow.height(), bare,
-                bareWindow.width(), bareWindow.height());
+    const auto window = [](const Side &side) {
+        const QSize size = g_windowSizes[side.counter];
+        return std::to_string(size.width()) + "x" + std::to_string(size.height());
+    };
+    const double editor = medians[g_editor.counter];
+    const double bare = medians[g_bare.counter];
+    const double english = medians[g_english.counter];
+    const double german = medians[g_german.counter];
+    std::printf("\nmedian time from exec to the first window map (%zu pairs): editor %.1f ms (window %s), "
+                "bare Qt Widgets window %.1f ms (window %s)\n",
+                pairs, editor, window(g_editor).c_str(), bare, window(g_bare).c_str());
+    std::printf("median time from exec to the first window map (%zu pairs): editor in English %.1f ms "
+                "(window %s), in German %.1f ms (window %s)\n",
+                languagePairs, english, window(g_english).c_str(), german, window(g_german).c_str());
     bench::PrintRatio("editor start to first window map / bare QWidget start to first window map",
                       editor / bare, 1.2);
+    bench::PrintRatio("editor start in English to first window map / in German", english / german, 1.1);
     benchmark::Shutdown();
     return 0;
 }

@@ -47,6 +47,7 @@ end_group() {
 # outlives the program (under strace -f it keeps the trace, and so the test,
 # waiting).
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+_vad_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The scripts find controls and answers by their German captions: the
 # program speaks German unless the desktop's first language is English.
@@ -155,6 +156,13 @@ framed() {
   [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *' = '* ]]
 }
 
+# Waits until the window manager has framed the program's window ($win) and
+# handled everything asked of it so far, its moves of the window included.
+wait_framed() {
+  wait_for 20 framed "$win" || { echo "FAIL: the window manager did not frame the window"; exit 1; }
+  wm_barrier
+}
+
 # The program's start-up timer reads the settings file once and fills in the
 # pages in the same step, so input sent after that read reaches the loaded
 # window. watch_settings_reads (before the first start) records every read of
@@ -184,3 +192,39 @@ wm_barrier() {
   wait_for 20 _vad_desktops_are $((desktops + 1)) || { echo "FAIL: the window manager does not answer"; exit 1; }
 }
 _vad_desktops_are() { [ "$(xdotool get_num_desktops 2>/dev/null)" = "$1" ]; }
+
+# Starts a session bus of the script's own (no service of the machine is
+# started on it) and the accessibility bus launcher on it, as a desktop
+# session has them, and exports DBUS_SESSION_BUS_ADDRESS; a program started
+# after it with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 shows its window to
+# accessible.py. The launcher keeps the accessibility bus in $work/runtime.
+start_accessibility() {
+  mkdir -m 700 "$work/runtime"
+  cat >"$work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus-address" >"$work/dbus.log" 2>&1 &
+  wait_for 20 test -s "$work/bus-address" || { echo "FAIL: no session bus"; cat "$work/dbus.log"; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+  XDG_RUNTIME_DIR=$work/runtime /usr/libexec/at-spi-bus-launcher >"$work/launcher.log" 2>&1 &
+  wait_for 30 _vad_accessibility_bus ||
+    { echo "FAIL: the accessibility bus did not start"; cat "$work/launcher.log"; exit 1; }
+}
+_vad_accessibility_bus() {
+  accessible 2>/dev/null ready
+}
+
+# accessible.py (its commands are described there), run by the Python that
+# has the D-Bus binding.
+accessible() { /usr/bin/python3 "$_vad_e2e/accessible.py" "$@"; }

@@ -17,8 +17,7 @@ find_window
 # The window fits itself to the screen before the start-up timer loads the
 # settings; its frame is known once the window manager has framed it.
 wait_loaded
-wait_for 20 framed "$win" || { echo "FAIL: the window manager did not frame the window"; exit 1; }
-wm_barrier
+wait_framed
 eval "$(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/{print "x=" $2} /Absolute upper-left Y/{print "y=" $2} /^ *Width/{print "w=" $2} /^ *Height/{print "h=" $2}' | tr -d ' ')"
 read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 if ((x - left < 0 || y - top < 0 || x + w + right > 1920 || y + h + bottom > 1080)); then

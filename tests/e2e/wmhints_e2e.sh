@@ -17,8 +17,7 @@ find_window
 # The window has fitted itself to the screen before the start-up timer loads
 # the settings; the window manager has framed it and handled its moves.
 wait_loaded
-wait_for 20 framed "$win" || { echo "FAIL: the window manager did not frame the window"; exit 1; }
-wm_barrier
+wait_framed
 
 actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
 motif=$(xprop -id "$win" _MOTIF_WM_HINTS)
