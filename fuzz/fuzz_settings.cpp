@@ -9,15 +9,18 @@
 namespace
 {
 
+// Each section's name as "[name]" and each line, in order.
+QStringList Listing(const IniDocument &doc)
+{
+    QStringList out;
+    doc.visit([&out](QStringView name) { out.append(QStringLiteral("[%1]").arg(name)); },
+              [&out](QStringView line) { out.append(line.toString()); });
+    return out;
+}
+
 bool SameDocument(const IniDocument &a, const IniDocument &b)
 {
-    if (a.encoding() != b.encoding() || a.sections().size() != b.sections().size())
-        return false;
-    for (size_t i = 0; i < a.sections().size(); ++i) {
-        if (a.sections()[i].name != b.sections()[i].name || a.sections()[i].lines != b.sections()[i].lines)
-            return false;
-    }
-    return true;
+    return a.encoding() == b.encoding() && Listing(a) == Listing(b);
 }
 
 IniDocument Read(const QByteArray &bytes)
@@ -37,16 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray original = FuzzBytes(data, size);
     const IniDocument first = Read(original);
-    for (const IniDocument::Section &s : first.sections()) {
-        for (const QString &line : s.lines) {
-            FUZZ_CHECK(!line.isEmpty() && line.front().unicode() > 0x20 && line.back().unicode() > 0x20,
-                       "a stored line is trimmed and not empty");
-            FUZZ_CHECK(!line.startsWith(u';'), "comments are dropped");
-        }
-    }
+    first.visit([](QStringView) {},
+                [](QStringView line) {
+                    FUZZ_CHECK(!line.isEmpty() && line.front().unicode() > 0x20 &&
+                                   line.back().unicode() > 0x20,
+                               "a stored line is trimmed and not empty");
+                    FUZZ_CHECK(!line.startsWith(u';'), "comments are dropped");
+                });
 
-    // The bytes parsed as they are give the document of their decoded text.
-    FUZZ_CHECK(SameDocument(IniDocument::fromBytes(original), first), "the bytes parse as their text does");
+    // The bytes read where they lie give the document of their decoded
+    // text, before and after writes laid over them.
+    IniDocument fromBytes = IniDocument::fromBytes(original);
+    FUZZ_CHECK(SameDocument(fromBytes, first), "the bytes parse as their text does");
+    IniDocument fromText = first;
+    for (IniDocument *doc : {&fromBytes, &fromText}) {
+        doc->setValue(QStringLiteral("optionen"), QStringLiteral("A"), QStringLiteral(" x "));
+        doc->normaliseLine(
+            doc->setValue(QStringLiteral("Optionen"), QStringLiteral("b"), QStringLiteral("\u00e4")));
+        doc->setValue(QStringLiteral("Neu"), QStringLiteral("C"), QStringLiteral("1"));
+    }
+    FUZZ_CHECK(SameDocument(fromBytes, fromText), "writes lie over the bytes as over the text");
+    FUZZ_CHECK(fromBytes.toBytes() == fromText.toBytes() + DecodeSettingsText(original).trailing,
+               "both write the same bytes");
 
     const QByteArray written = Write(first);
     const IniDocument second = Read(written);
