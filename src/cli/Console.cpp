@@ -40,13 +40,17 @@ QByteArray OutputBytes(const QString &text)
         bytes += char(c - 0xDC00);
         from = i + 1;
     }
+    if (from == 0)
+        return text.toUtf8(); // nothing to carry over: no second copy
     bytes += QStringView(text).sliced(from).toUtf8();
     return bytes;
 }
 
 void Console::value(const QString &line) const
 {
-    m_out(OutputBytes(line) + '\n');
+    QByteArray bytes = OutputBytes(line);
+    bytes += '\n';
+    m_out(bytes);
 }
 
 void Console::text(const QString &text) const

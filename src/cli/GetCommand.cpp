@@ -26,8 +26,10 @@ int GetCommand::execute(const QCommandLineParser &parser, CommandContext &contex
                                     .arg(Shown(name), programName()));
         return kRefused;
     }
-    const SettingsSnapshot file = SettingsFile(context.settingsPath).Load();
-    const QString value = file.ReadOption(keyName(*key), keyDefault(*key));
+    // The file's bytes go before the value is printed: a value of many
+    // megabytes is then held twice at most, never three times.
+    const QString value =
+        SettingsFile(context.settingsPath).Load().ReadOption(keyName(*key), keyDefault(*key));
     if (!parser.isSet(JsonOption())) {
         context.console.value(value);
         return kDone;
