@@ -1,4 +1,5 @@
 #include "app/SettingsController.h"
+#include "base/Translations.h"
 #include "support/FakeDialogs.h"
 #include "support/TempDir.h"
 #include "ui/ColumnPanel.h"
@@ -6,7 +7,6 @@
 #include "ui/DarstellungPage.h"
 #include "ui/PanelGrid.h"
 #include "ui/Tf_root.h"
-#include "ui/Translations.h"
 #include "ui/UeberschriftPage.h"
 
 #include <QApplication>
