@@ -1,10 +1,10 @@
 #include "Program.h"
 
 #include "SettingsController.h"
+#include "base/Translations.h"
 #include "ui/Guard.h"
 #include "ui/PageWidgets.h"
 #include "ui/Tf_root.h"
-#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QFont>

@@ -3,7 +3,8 @@
 #include <exception>
 
 // A failure that ends the current event's work and is shown to the operator
-// by the default failure handler. The message is German and final.
+// by the default failure handler. The message is final, in the program's
+// language: translated where it is made.
 class Failure : public std::exception
 {
   public:

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -178,10 +179,11 @@ QString FollowTrustedLinks(const QString &path, QString &refusal)
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-            refusal =
-                QStringLiteral("Sie ist ein symbolischer Verweis, der einem anderen Benutzer (Nummer %1) "
-                               "gehört; einem solchen Verweis folgt das Programm nicht.")
-                    .arg(st.st_uid);
+            refusal = QCoreApplication::translate(
+                          "FileSystem", "Sie ist ein symbolischer Verweis, der einem anderen Benutzer "
+                                        "(Nummer %1) gehört; einem solchen Verweis folgt das Programm "
+                                        "nicht.")
+                          .arg(st.st_uid);
             break;
         }
         char link[PATH_MAX];

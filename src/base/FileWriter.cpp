@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "InPlaceJournal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -26,12 +27,14 @@ namespace
 
 [[noreturn]] void failOpen(const QString &path, const QString &cause)
 {
-    throw Failure(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, cause));
+    throw Failure(QCoreApplication::translate("FileWriter", "Datei %1 kann nicht geöffnet werden. %2")
+                      .arg(path, cause));
 }
 
 [[noreturn]] void failCreate(const QString &path, const QString &cause)
 {
-    throw Failure(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, cause));
+    throw Failure(QCoreApplication::translate("FileWriter", "Datei \"%1\" kann nicht erstellt werden. %2")
+                      .arg(path, cause));
 }
 
 bool overLimit(const struct stat &st, qint64 limit)
@@ -41,10 +44,12 @@ bool overLimit(const struct stat &st, qint64 limit)
 
 [[noreturn]] void failTooLarge(const QString &path, qint64 limit)
 {
-    const QString size = limit % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(limit / (1024 * 1024))
-                                                    : QStringLiteral("%1 Bytes").arg(limit);
-    failOpen(path,
-             QStringLiteral("Sie ist größer als %1; so große Dateien liest das Programm nicht.").arg(size));
+    const QString size = limit % (1024 * 1024) == 0
+                             ? QStringLiteral("%1 MiB").arg(limit / (1024 * 1024))
+                             : QCoreApplication::translate("FileWriter", "%1 Bytes").arg(limit);
+    failOpen(path, QCoreApplication::translate(
+                       "FileWriter", "Sie ist größer als %1; so große Dateien liest das Programm nicht.")
+                       .arg(size));
 }
 
 // Reads the whole file into the thread's buffer; throws when it fails or
@@ -92,7 +97,7 @@ bool checkKind(const QString &path, const QByteArray &native, struct stat &st)
     if (S_ISDIR(st.st_mode))
         failOpen(path, SystemText(EISDIR));
     if (!S_ISREG(st.st_mode))
-        failOpen(path, QStringLiteral("Keine reguläre Datei"));
+        failOpen(path, QCoreApplication::translate("FileWriter", "Keine reguläre Datei"));
     return true;
 }
 
@@ -118,7 +123,7 @@ bool openLocked(const QString &path, bool exclusive, int waitMs, LockedFile &out
             failOpen(path, SystemText(errno));
         }
         if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            failOpen(path, QStringLiteral("Keine reguläre Datei"));
+            failOpen(path, QCoreApplication::translate("FileWriter", "Keine reguläre Datei"));
         if (const int error = files::LockWithin(fd.get(), exclusive ? LOCK_EX : LOCK_SH, waitMs))
             (exclusive ? failCreate : failOpen)(path, SystemText(error));
         struct stat now {
@@ -326,9 +331,10 @@ class NewFile
 
 [[noreturn]] void failCreateBecause(const QString &shown, int error, const QString &more = QString())
 {
-    const QString cause = error == ESTALE
-                              ? QStringLiteral("Die Datei ist inzwischen durch eine andere ersetzt worden.")
-                              : SystemText(error);
+    const QString cause =
+        error == ESTALE ? QCoreApplication::translate(
+                              "FileWriter", "Die Datei ist inzwischen durch eine andere ersetzt worden.")
+                        : SystemText(error);
     failCreate(shown, more.isEmpty() ? cause : cause + u' ' + more);
 }
 
@@ -376,13 +382,15 @@ void writeInPlace(const QString &shown, const LockedFile &file, QByteArrayView o
     }
     if (files::Overwrite(out.get(), old) == 0) {
         entry.remove();
-        failCreateBecause(shown, error, QStringLiteral("Die Einstellungen wurden nicht gespeichert."));
+        failCreateBecause(
+            shown, error,
+            QCoreApplication::translate("FileWriter", "Die Einstellungen wurden nicht gespeichert."));
     }
-    failCreateBecause(
-        shown, error,
-        QStringLiteral("Die Datei ist möglicherweise beschädigt; die neuen Einstellungen liegen im "
-                       "Journal %1 und werden beim nächsten Start übernommen.")
-            .arg(entry.path()));
+    failCreateBecause(shown, error,
+                      QCoreApplication::translate(
+                          "FileWriter", "Die Datei ist möglicherweise beschädigt; die neuen Einstellungen "
+                                        "liegen im Journal %1 und werden beim nächsten Start übernommen.")
+                          .arg(entry.path()));
 }
 
 // The rename is only durable once the folder is on disk. A failure leaves
@@ -392,10 +400,11 @@ void syncDirectory(int dirFd, const QString &shown, const QString &target)
 {
     if (::fsync(dirFd) == 0)
         return;
-    failCreate(shown, SystemText(errno) +
-                          QStringLiteral(" Die neue Datei steht an ihrem Platz, doch der Ordner %1 ließ sich "
-                                         "nicht auf die Platte schreiben; nach einem Stromausfall kann die "
-                                         "Änderung verloren sein.")
+    failCreate(shown, SystemText(errno) + u' ' +
+                          QCoreApplication::translate(
+                              "FileWriter", "Die neue Datei steht an ihrem Platz, doch der Ordner %1 ließ "
+                                            "sich nicht auf die Platte schreiben; nach einem Stromausfall "
+                                            "kann die Änderung verloren sein.")
                               .arg(folderOf(target)));
 }
 

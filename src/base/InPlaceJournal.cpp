@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -60,35 +61,39 @@ QByteArray encode(const Header &h)
 QString decode(QByteArrayView bytes, Header &h, QByteArrayView &text)
 {
     if (bytes.size() < kHeaderSize)
-        return QStringLiteral("es ist abgeschnitten.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist abgeschnitten.");
     const char *p = bytes.data();
     if (std::memcmp(p, kMagic, 8) != 0)
-        return QStringLiteral("es ist beschädigt.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist beschädigt.");
     h.version = qFromLittleEndian<quint32>(p + 8);
     if (h.version > kVersion)
-        return QStringLiteral("es stammt von einer neueren Version des Programms.");
+        return QCoreApplication::translate("InPlaceJournal",
+                                           "es stammt von einer neueren Version des Programms.");
     const quint32 pathSize = qFromLittleEndian<quint32>(p + 12);
     quint64 *fields[] = {&h.dev, &h.ino, &h.oldSize, &h.oldSum, &h.newSize, &h.newSum};
     for (int i = 0; i < 6; ++i)
         *fields[i] = qFromLittleEndian<quint64>(p + 16 + 8 * i);
     if (pathSize > 65536 || bytes.size() < kHeaderSize + qsizetype(pathSize) + 8)
-        return QStringLiteral("es ist abgeschnitten.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist abgeschnitten.");
     const qsizetype headerEnd = kHeaderSize + qsizetype(pathSize);
     if (files::Checksum(bytes.first(headerEnd)) != qFromLittleEndian<quint64>(p + headerEnd))
-        return QStringLiteral("es ist beschädigt.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist beschädigt.");
     h.path = bytes.sliced(kHeaderSize, pathSize).toByteArray();
     text = bytes.sliced(headerEnd + 8);
     if (quint64(text.size()) < h.newSize)
-        return QStringLiteral("es ist abgeschnitten.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist abgeschnitten.");
     if (quint64(text.size()) != h.newSize || files::Checksum(text) != h.newSum)
-        return QStringLiteral("es ist beschädigt.");
+        return QCoreApplication::translate("InPlaceJournal", "es ist beschädigt.");
     return QString();
 }
 
 void note(const QString &journal, const QString &why)
 {
     const QByteArray line =
-        QStringLiteral("Hinweis: Das Journal %1 wird nicht übernommen: %2\n").arg(journal, why).toUtf8();
+        (QCoreApplication::translate("InPlaceJournal", "Hinweis: Das Journal %1 wird nicht übernommen: %2")
+             .arg(journal, why) +
+         u'\n')
+            .toUtf8();
     std::fputs(line.constData(), stderr);
 }
 
@@ -126,8 +131,9 @@ Fd openFolder(bool create, QString &problem)
         return Fd();
     }
     if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
-        problem =
-            QStringLiteral("Der Ordner gehört einem anderen Benutzer, oder andere dürfen in ihn schreiben.");
+        problem = QCoreApplication::translate(
+            "InPlaceJournal", "Der Ordner gehört einem anderen Benutzer, oder andere dürfen in ihn "
+                              "schreiben.");
         return Fd();
     }
     return dir;
@@ -163,7 +169,8 @@ QByteArray readJournal(int dirFd, const QByteArray &name, QString &why)
         return {};
     }
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600) {
-        why = QStringLiteral("es gehört nicht dem angemeldeten Benutzer, oder andere dürfen es lesen.");
+        why = QCoreApplication::translate(
+            "InPlaceJournal", "es gehört nicht dem angemeldeten Benutzer, oder andere dürfen es lesen.");
         return {};
     }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
@@ -229,22 +236,26 @@ bool recoverOne(int dirFd, const QByteArray &name, const QString &target, int fd
         return false;
     }
     if (fd < 0) {
-        note(where, QStringLiteral("die Datei %1 gibt es nicht mehr.").arg(target));
+        note(where,
+             QCoreApplication::translate("InPlaceJournal", "die Datei %1 gibt es nicht mehr.").arg(target));
         return false;
     }
     State state = h.dev != quint64(st.st_dev) || h.ino != quint64(st.st_ino) ? State::ChangedByOthers
                                                                              : stateOf(fd, st, h);
     if (state == State::ChangedByOthers)
-        note(where, QStringLiteral("die Datei %1 ist inzwischen ersetzt oder geändert worden.").arg(target));
+        note(where, QCoreApplication::translate("InPlaceJournal",
+                                                "die Datei %1 ist inzwischen ersetzt oder geändert worden.")
+                        .arg(target));
     if (state == State::Unfinished) {
         Fd out;
         int error = files::OpenSameForWriting(target, st, out);
         if (error == 0)
             error = files::Overwrite(out.get(), text);
         if (error != 0)
-            fail(SystemText(error) +
-                 QStringLiteral(" Die Datei ist möglicherweise beschädigt; die neuen Einstellungen liegen im "
-                                "Journal %1.")
+            fail(SystemText(error) + u' ' +
+                 QCoreApplication::translate("InPlaceJournal",
+                                             "Die Datei ist möglicherweise beschädigt; die neuen "
+                                             "Einstellungen liegen im Journal %1.")
                      .arg(where));
     }
     ::unlinkat(dirFd, name.constData(), 0);
@@ -344,8 +355,9 @@ Entry::Entry(const QString &target, const struct stat &st, QByteArrayView oldTex
     QString problem;
     const Fd dir = openFolder(true, problem);
     if (!dir.valid())
-        fail(QStringLiteral("Der Ordner %1 für das Journal ist nicht verwendbar: %2 Ohne Journal wird die "
-                            "Datei nicht an Ort und Stelle überschrieben.")
+        fail(QCoreApplication::translate(
+                 "InPlaceJournal", "Der Ordner %1 für das Journal ist nicht verwendbar: %2 Ohne Journal wird "
+                                   "die Datei nicht an Ort und Stelle überschrieben.")
                  .arg(StateFolder(), problem.endsWith(u'.') ? problem : problem + u'.'));
     Header h;
     h.dev = quint64(st.st_dev);

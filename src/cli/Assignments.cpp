@@ -6,6 +6,7 @@
 #include "columns/FormatTableReader.h"
 #include "settings/IniDocument.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -49,13 +50,16 @@ std::optional<QString> integerProblem(Key key, const QString &value)
     if (key == Key::TransparenzLogo) {
         const std::optional<int32_t> n = ParseInt(value);
         if (!n || *n < 0 || *n > 255)
-            return QStringLiteral("%1 muss eine ganze Zahl von 0 bis 255 sein, nicht „%2“")
+            return QCoreApplication::translate("Assignments",
+                                               "%1 muss eine ganze Zahl von 0 bis 255 sein, nicht „%2“")
                 .arg(name, Shown(value));
         return std::nullopt;
     }
     // An empty number field is stored empty; the next start takes the default.
     if (!value.isEmpty() && !ParseInt(value))
-        return QStringLiteral("%1 muss eine ganze Zahl sein (oder leer), nicht „%2“").arg(name, Shown(value));
+        return QCoreApplication::translate("Assignments",
+                                           "%1 muss eine ganze Zahl sein (oder leer), nicht „%2“")
+            .arg(name, Shown(value));
     return std::nullopt;
 }
 
@@ -65,7 +69,8 @@ std::optional<QString> formatProblem(Key key, const QString &value)
     // a text that is no format at all the window could not take.
     if (CheckStoredFormat(value, FormatKindOf(key)).readable)
         return std::nullopt;
-    return QStringLiteral("Der Wert für %1 ist kein lesbares Spaltenformat").arg(keyName(key));
+    return QCoreApplication::translate("Assignments", "Der Wert für %1 ist kein lesbares Spaltenformat")
+        .arg(keyName(key));
 }
 
 } // namespace
@@ -91,15 +96,15 @@ std::optional<Key> FindKey(const QString &name)
 std::optional<QString> ValueProblem(Key key, const QString &value)
 {
     if (HasLineBreakOrNul(value))
-        return QStringLiteral(
-                   "Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen und wird deshalb "
-                   "nicht gespeichert")
+        return QCoreApplication::translate("Assignments",
+                                           "Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen "
+                                           "und wird deshalb nicht gespeichert")
             .arg(keyName(key));
     switch (keyInfo(key).conversion) {
     case Conversion::Flag:
         if (IsTrueFlag(value) || isFalseFlag(value))
             return std::nullopt;
-        return QStringLiteral("%1 ist ein Schalter: „ja“ oder „nein“, nicht „%2“")
+        return QCoreApplication::translate("Assignments", "%1 ist ein Schalter: „ja“ oder „nein“, nicht „%2“")
             .arg(keyName(key), Shown(value));
     case Conversion::Integer:
         return integerProblem(key, value);
@@ -145,15 +150,17 @@ ValueLines ValueLinesFromBytes(QByteArrayView bytes, const QString &name)
 {
     if (bytes.size() > kValuesFileBudget)
         return refusedLines(
-            name,
-            QStringLiteral("%1 ist größer als %2 Bytes; nichts geändert").arg(name).arg(kValuesFileBudget));
+            name, QCoreApplication::translate("Assignments", "%1 ist größer als %2 Bytes; nichts geändert")
+                      .arg(name)
+                      .arg(kValuesFileBudget));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     if (utf8.hasError())
-        return refusedLines(name,
-                            QStringLiteral("%1 ist kein gültiger UTF-8-Text; nichts geändert").arg(name));
+        return refusedLines(name, QCoreApplication::translate(
+                                      "Assignments", "%1 ist kein gültiger UTF-8-Text; nichts geändert")
+                                      .arg(name));
     ValueLines out;
     out.name = name;
     out.lines = text.split(u'\n');
@@ -169,12 +176,14 @@ ValueLines ValueLinesFromBytes(QByteArrayView bytes, const QString &name)
 ValueLines ReadValueLines(const QString &path)
 {
     const bool standardInput = path == u"-";
-    const QString name =
-        standardInput ? QStringLiteral("Die Standardeingabe") : QStringLiteral("Die Datei \"%1\"").arg(path);
+    const QString name = standardInput
+                             ? QCoreApplication::translate("Assignments", "Die Standardeingabe")
+                             : QCoreApplication::translate("Assignments", "Die Datei \"%1\"").arg(path);
     const int fd = standardInput ? 0 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return refusedLines(
-            name, QStringLiteral("%1 kann nicht geöffnet werden. %2").arg(name, files::SystemText(errno)));
+        return refusedLines(name,
+                            QCoreApplication::translate("Assignments", "%1 kann nicht geöffnet werden. %2")
+                                .arg(name, files::SystemText(errno)));
     // Read in full, but never more than one byte beyond the budget: a
     // device or an endless pipe must not fill the memory.
     QByteArray bytes;
@@ -195,8 +204,9 @@ ValueLines ReadValueLines(const QString &path)
     if (!standardInput)
         ::close(fd);
     if (error != 0)
-        return refusedLines(
-            name, QStringLiteral("%1 kann nicht gelesen werden. %2").arg(name, files::SystemText(error)));
+        return refusedLines(name,
+                            QCoreApplication::translate("Assignments", "%1 kann nicht gelesen werden. %2")
+                                .arg(name, files::SystemText(error)));
     return ValueLinesFromBytes(QByteArrayView(bytes).first(filled), name);
 }
 
@@ -218,22 +228,29 @@ Assignments ParseAssignments(const QStringList &arguments, const ValueLines &fil
     }
     for (const AssignmentText &item : texts) {
         const QString where =
-            item.line == 0 ? QString() : QStringLiteral("%1, Zeile %2: ").arg(file.name).arg(item.line);
+            item.line == 0
+                ? QString()
+                : QCoreApplication::translate("Assignments", "%1, Zeile %2: ").arg(file.name).arg(item.line);
         const qsizetype eq = item.text.indexOf(u'=');
         if (eq < 0)
-            return refuse(
-                kWrongUsage,
-                item.line == 0
-                    ? QStringLiteral("„%1“ hat kein „=“: erwartet wird SCHLÜSSEL=WERT").arg(Shown(item.text))
-                    : where + QStringLiteral("kein „=“, erwartet wird SCHLÜSSEL=WERT"));
+            return refuse(kWrongUsage,
+                          item.line == 0
+                              ? QCoreApplication::translate("Assignments",
+                                                            "„%1“ hat kein „=“: erwartet wird SCHLÜSSEL=WERT")
+                                    .arg(Shown(item.text))
+                              : where + QCoreApplication::translate(
+                                            "Assignments", "kein „=“, erwartet wird SCHLÜSSEL=WERT"));
         const QString name = item.text.first(eq);
         const std::optional<Key> key = FindKey(TrimControl(name));
         if (!key)
-            return refuse(kRefused, where + QStringLiteral("Unbekannter Schlüssel „%1“").arg(Shown(name)));
+            return refuse(kRefused,
+                          where + QCoreApplication::translate("Assignments", "Unbekannter Schlüssel „%1“")
+                                      .arg(Shown(name)));
         for (const Assignment &earlier : out.items) {
             if (earlier.key == *key)
                 return refuse(kRefused,
-                              where + QStringLiteral("%1 ist mehrfach angegeben").arg(keyName(*key)));
+                              where + QCoreApplication::translate("Assignments", "%1 ist mehrfach angegeben")
+                                          .arg(keyName(*key)));
         }
         // The file keeps no blanks around a value; the control would be
         // given the value as the file gives it back.

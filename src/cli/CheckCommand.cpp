@@ -8,26 +8,29 @@
 #include "cli/ScriptOutput.h"
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace
 {
 
-QString encodingName(TextEncoding encoding)
+// The encoding's name as the JSON object gives it, the same in every
+// language for the scripts that read it; the lines translate it.
+const char *encodingName(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8 mit Byte-Order-Mark");
+        return QT_TRANSLATE_NOOP("CheckCommand", "UTF-8 mit Byte-Order-Mark");
     case TextEncoding::Utf16LE:
-        return QStringLiteral("UTF-16 little-endian");
+        return "UTF-16 little-endian";
     case TextEncoding::Utf16BE:
-        return QStringLiteral("UTF-16 big-endian");
+        return "UTF-16 big-endian";
     case TextEncoding::Ansi:
     case TextEncoding::None:
         break;
     }
-    return QStringLiteral("Windows-1252");
+    return "Windows-1252";
 }
 
 bool hasUndecodedBytes(const IniDocument &document)
@@ -52,14 +55,17 @@ QStringList conversionNotes(const IniDocument &document)
             continue;
         const QString name = keyName(info.key);
         if (info.conversion == Conversion::Integer && !stored->isEmpty() && !ParseInt(*stored))
-            notes.append(QStringLiteral("%1: „%2“ ist keine ganze Zahl, es gilt %3")
-                             .arg(name, Shown(*stored), keyDefault(info.key)));
+            notes.append(
+                QCoreApplication::translate("CheckCommand", "%1: „%2“ ist keine ganze Zahl, es gilt %3")
+                    .arg(name, Shown(*stored), keyDefault(info.key)));
         else if (info.key == Key::TransparenzLogo && ParseInt(*stored) &&
                  (*ParseInt(*stored) < 0 || *ParseInt(*stored) > 255))
-            notes.append(
-                QStringLiteral("%1: %2 liegt nicht zwischen 0 und 255 und wird begrenzt").arg(name, *stored));
+            notes.append(QCoreApplication::translate(
+                             "CheckCommand", "%1: %2 liegt nicht zwischen 0 und 255 und wird begrenzt")
+                             .arg(name, *stored));
         else if (info.conversion == Conversion::Flag && ValueProblem(info.key, *stored))
-            notes.append(QStringLiteral("%1: „%2“ gilt als „nein“").arg(name, Shown(*stored)));
+            notes.append(QCoreApplication::translate("CheckCommand", "%1: „%2“ gilt als „nein“")
+                             .arg(name, Shown(*stored)));
     }
     return notes;
 }
@@ -67,9 +73,9 @@ QStringList conversionNotes(const IniDocument &document)
 // What the check finds, for lines or JSON alike.
 struct CheckReport {
     bool exists = false;
-    QString encoding;
-    QStringList findings; // notes and problems, in the order they are told
-    int problems = 0;     // what the program cannot read or save as it stands
+    const char *encoding = nullptr; // encodingName
+    QStringList findings;           // notes and problems, in the order they are told
+    int problems = 0;               // what the program cannot read or save as it stands
 };
 
 CheckReport checkFile(const QString &path)
@@ -85,7 +91,8 @@ CheckReport checkFile(const QString &path)
     report.encoding = encodingName(document.encoding());
     QStringList &findings = report.findings;
     if (hasUndecodedBytes(document))
-        findings.append(QStringLiteral(
+        findings.append(QCoreApplication::translate(
+            "CheckCommand",
             "Die Datei enthält Bytes, die kein gültiges UTF-8 sind; sie bleiben beim Speichern erhalten."));
     QStringList missing;
     for (const KeyInfo &info : kKeys) {
@@ -93,23 +100,25 @@ CheckReport checkFile(const QString &path)
             missing.append(keyName(info.key));
     }
     if (!missing.isEmpty())
-        findings.append(QStringLiteral("Fehlende Schlüssel (es gilt der Vorgabewert): ") +
-                        missing.join(QStringLiteral(", ")));
+        findings.append(
+            QCoreApplication::translate("CheckCommand", "Fehlende Schlüssel (es gilt der Vorgabewert): ") +
+            missing.join(QStringLiteral(", ")));
     findings += conversionNotes(document);
 
     const WindowSave start = SaveAfterStart(file);
     QStringList problems;
     for (Key key : start.unreadableFormats)
         problems.append(
-            QStringLiteral("%1: kein lesbares Spaltenformat; es bleibt beim Speichern, wie es ist.")
+            QCoreApplication::translate(
+                "CheckCommand", "%1: kein lesbares Spaltenformat; es bleibt beim Speichern, wie es ist.")
                 .arg(keyName(key)));
     problems += start.rowMessages;
     for (const auto &[key, value] : start.values) {
         if (HasLineBreakOrNul(value))
-            problems.append(
-                QStringLiteral("%1 enthält einen Zeilenumbruch oder ein NUL-Zeichen: das Programm "
-                               "kann so nicht speichern.")
-                    .arg(keyName(key)));
+            problems.append(QCoreApplication::translate(
+                                "CheckCommand", "%1 enthält einen Zeilenumbruch oder ein NUL-Zeichen: "
+                                                "das Programm kann so nicht speichern.")
+                                .arg(keyName(key)));
     }
     report.problems = int(problems.size());
     findings += problems;
@@ -120,7 +129,8 @@ QJsonObject jsonOf(const CheckReport &report, const QString &path)
 {
     QJsonObject json = JsonReport(path);
     json[QStringLiteral("exists")] = report.exists;
-    json[QStringLiteral("encoding")] = report.exists ? QJsonValue(report.encoding) : QJsonValue();
+    json[QStringLiteral("encoding")] =
+        report.exists ? QJsonValue(QString::fromUtf8(report.encoding)) : QJsonValue();
     json[QStringLiteral("findings")] = QJsonArray::fromStringList(report.findings);
     json[QStringLiteral("problems")] = report.problems;
     return json;
@@ -129,14 +139,13 @@ QJsonObject jsonOf(const CheckReport &report, const QString &path)
 } // namespace
 
 CheckCommand::CheckCommand()
-    : Command(QStringLiteral("check"), QStringLiteral("Prüft die Einstellungsdatei."), QString(), 0, 0)
+    : Command(QStringLiteral("check"), tr("Prüft die Einstellungsdatei."), QString(), 0, 0)
 {
     setDetails(
-        QStringLiteral("Liest die Datei wie das Programm beim Start und berichtet: Kodierung, fehlende "
-                       "Schlüssel, Werte, die nicht so übernommen werden, wie sie gespeichert sind, nicht "
-                       "lesbare Spaltenformate. Rückgabewert 1, wenn das Programm ein Spaltenformat nicht "
-                       "lesen oder die Datei so nicht speichern kann. Mit --json ein JSON-Objekt mit "
-                       "„findings“ und „problems“."));
+        tr("Liest die Datei wie das Programm beim Start und berichtet: Kodierung, fehlende Schlüssel, "
+           "Werte, die nicht so übernommen werden, wie sie gespeichert sind, nicht lesbare "
+           "Spaltenformate. Rückgabewert 1, wenn das Programm ein Spaltenformat nicht lesen oder die "
+           "Datei so nicht speichern kann. Mit --json ein JSON-Objekt mit „findings“ und „problems“."));
     addOption(JsonOption());
 }
 
@@ -149,15 +158,14 @@ int CheckCommand::execute(const QCommandLineParser &parser, CommandContext &cont
         PrintJson(out, jsonOf(report, context.settingsPath));
         return status;
     }
-    out.value(QStringLiteral("Datei: ") + context.settingsPath);
+    out.value(tr("Datei: ") + context.settingsPath);
     if (!report.exists) {
-        out.value(QStringLiteral("Die Datei gibt es nicht: es gelten alle Vorgabewerte."));
+        out.value(tr("Die Datei gibt es nicht: es gelten alle Vorgabewerte."));
         return kDone;
     }
-    out.value(QStringLiteral("Kodierung: ") + report.encoding);
+    out.value(tr("Kodierung: ") + tr(report.encoding));
     for (const QString &finding : report.findings)
         out.value(finding);
-    out.value(report.problems == 0 ? QStringLiteral("Keine Probleme.")
-                                   : QStringLiteral("Probleme: %1").arg(report.problems));
+    out.value(report.problems == 0 ? tr("Keine Probleme.") : tr("Probleme: %1").arg(report.problems));
     return status;
 }

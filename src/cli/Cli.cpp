@@ -10,6 +10,7 @@
 #include "cli/ListCommand.h"
 #include "cli/SetCommand.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringDecoder>
 
@@ -32,7 +33,8 @@ bool decodeArguments(const QList<QByteArray> &raw, QStringList &out, const Conso
         QString text = utf8(bytes);
         if (utf8.hasError()) {
             console.message(
-                QStringLiteral("Ein Argument ist kein gültiger UTF-8-Text: „%1“").arg(Shown(text)));
+                QCoreApplication::translate("Cli", "Ein Argument ist kein gültiger UTF-8-Text: „%1“")
+                    .arg(Shown(text)));
             return false;
         }
         out.append(std::move(text));
@@ -67,9 +69,10 @@ Leading leadingOptions(const QStringList &args, const Console &console, const QS
             ++i;
             break;
         } else {
-            console.message(arg.startsWith(u"--file")
-                                ? QStringLiteral("--file verlangt eine Datei")
-                                : QStringLiteral("Unbekannte Option „%1“").arg(Shown(arg)));
+            console.message(
+                arg.startsWith(u"--file")
+                    ? QCoreApplication::translate("Cli", "--file verlangt eine Datei")
+                    : QCoreApplication::translate("Cli", "Unbekannte Option „%1“").arg(Shown(arg)));
             out.status = kWrongUsage;
         }
         if (out.status >= 0)
@@ -95,35 +98,47 @@ std::vector<std::unique_ptr<Command>> AllCommands()
 
 QString MainUsage(const std::vector<std::unique_ptr<Command>> &commands)
 {
-    QString text = QStringLiteral("Aufruf: %1 [--file DATEI] BEFEHL [ARGUMENTE]\n\n"
-                                  "Liest und ändert die Einstellungsdatei DAZovozoved.ini des Programms "
-                                  "VADaroradarAdadad, ohne Fenster und ohne Anzeige.\n\nBefehle:\n")
-                       .arg(Command::programName());
+    QString text =
+        QCoreApplication::translate("Cli", "Aufruf: %1 [--file DATEI] BEFEHL [ARGUMENTE]")
+            .arg(Command::programName()) +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("Cli", "Liest und ändert die Einstellungsdatei DAZovozoved.ini "
+                                           "des Programms VADaroradarAdadad, ohne Fenster und ohne "
+                                           "Anzeige.") +
+        QStringLiteral("\n\n") + QCoreApplication::translate("Cli", "Befehle:") + u'\n';
     for (const auto &command : commands) {
         text += QStringLiteral("  ") + command->name().leftJustified(15) + command->description() + u'\n';
     }
-    text += QStringLiteral("\nOptionen:\n");
+    text += u'\n' + QCoreApplication::translate("Cli", "Optionen:") + u'\n';
     text += OptionLines({Command::fileOption(),
                          QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                            QStringLiteral("Zeigt diese Hilfe.")),
+                                            QCoreApplication::translate("Cli", "Zeigt diese Hilfe.")),
                          QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
-                                            QStringLiteral("Zeigt die Version."))});
+                                            QCoreApplication::translate("Cli", "Zeigt die Version."))});
     text +=
-        QStringLiteral("\nRückgabewert: 0 erledigt, 1 abgelehnt oder fehlgeschlagen (nichts geschrieben; nur "
-                       "bei import-layout --with-logo sagt eine Meldung, wenn die Einstellungen übernommen "
-                       "wurden, das Logo aber nicht), 2 falscher Aufruf.\n"
-                       "Für Skripte: --json bei get, list, check, set und import-layout (ein JSON-Objekt auf "
-                       "der Standardausgabe), --dry-run bei set und import-layout, set --values-from DATEI "
-                       "(Werte aus einer Datei oder „-“ der Standardeingabe, nicht in den Argumenten). "
-                       "Würden Zeichen beim Speichern zu „?“ (eine Datei ohne Byte-Order-Mark ist "
-                       "Windows-1252), lehnen set und import-layout ab, außer mit --replace-unsupported. "
-                       "Bleiben die Bytes der Datei, wie sie sind, wird nichts geschrieben.\n"
-                       "%1 help BEFEHL zeigt die Hilfe zu einem Befehl.\n")
-            .arg(Command::programName());
+        u'\n' +
+        QCoreApplication::translate(
+            "Cli", "Rückgabewert: 0 erledigt, 1 abgelehnt oder fehlgeschlagen (nichts geschrieben; nur bei "
+                   "import-layout --with-logo sagt eine Meldung, wenn die Einstellungen übernommen wurden, "
+                   "das Logo aber nicht), 2 falscher Aufruf.") +
+        u'\n' +
+        QCoreApplication::translate(
+            "Cli",
+            "Für Skripte: --json bei get, list, check, set und import-layout (ein JSON-Objekt auf der "
+            "Standardausgabe), --dry-run bei set und import-layout, set --values-from DATEI (Werte aus "
+            "einer Datei oder „-“ der Standardeingabe, nicht in den Argumenten). Würden Zeichen beim "
+            "Speichern zu „?“ (eine Datei ohne Byte-Order-Mark ist Windows-1252), lehnen set und "
+            "import-layout ab, außer mit --replace-unsupported. Bleiben die Bytes der Datei, wie sie "
+            "sind, wird nichts geschrieben.") +
+        u'\n' +
+        QCoreApplication::translate("Cli", "%1 help BEFEHL zeigt die Hilfe zu einem Befehl.")
+            .arg(Command::programName()) +
+        u'\n';
     return text;
 }
 
-int RunCli(const QList<QByteArray> &arguments, const Console &console, const QString &defaultSettings)
+int RunCli(const QList<QByteArray> &arguments, const Console &console, const QString &defaultSettings,
+           InterfaceLanguage language)
 {
     const std::vector<std::unique_ptr<Command>> commands = AllCommands();
     QStringList args;
@@ -133,25 +148,25 @@ int RunCli(const QList<QByteArray> &arguments, const Console &console, const QSt
     if (leading.status >= 0)
         return leading.status;
     if (leading.command >= args.size()) {
-        console.message(
-            QStringLiteral("Kein Befehl angegeben. Hilfe: %1 --help").arg(Command::programName()));
+        console.message(QCoreApplication::translate("Cli", "Kein Befehl angegeben. Hilfe: %1 --help")
+                            .arg(Command::programName()));
         return kWrongUsage;
     }
     const QString &name = args[leading.command];
     for (const auto &command : commands) {
         if (command->name() != name)
             continue;
-        CommandContext context{leading.settingsPath, console, commands};
+        CommandContext context{leading.settingsPath, console, commands, language};
         try {
             return command->run(args.sliced(leading.command), context);
         } catch (const Failure &failure) {
             console.message(failure.message());
         } catch (const std::bad_alloc &) {
-            console.message(QStringLiteral("Nicht genug Arbeitsspeicher"));
+            console.message(QCoreApplication::translate("Cli", "Nicht genug Arbeitsspeicher"));
         }
         return kRefused;
     }
-    console.message(
-        QStringLiteral("Unbekannter Befehl „%1“. Hilfe: %2 --help").arg(Shown(name), Command::programName()));
+    console.message(QCoreApplication::translate("Cli", "Unbekannter Befehl „%1“. Hilfe: %2 --help")
+                        .arg(Shown(name), Command::programName()));
     return kWrongUsage;
 }

@@ -1,32 +1,29 @@
 #include "cli/Command.h"
 
+#include "base/Translations.h"
 #include "cli/Console.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace
 {
 
 QCommandLineOption helpOption()
 {
-    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                              QStringLiteral("Zeigt, wie dieser Befehl aufgerufen wird."));
+    return QCommandLineOption(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("Command", "Zeigt, wie dieser Befehl aufgerufen wird."));
 }
 
-// Qt's own texts for a wrong option, in German. Loaded only when one is
-// needed: a correct call should not pay for it.
-void loadGermanQtTexts()
+// Qt's own texts for a wrong option, in the program's language. Loaded only
+// when one is needed: a correct call should not pay for it.
+void loadQtTexts(InterfaceLanguage language)
 {
     static bool loaded = false;
     if (loaded || !QCoreApplication::instance())
         return;
     loaded = true;
-    auto *qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
+    SpeakQtTexts(*QCoreApplication::instance(), language);
 }
 
 } // namespace
@@ -39,10 +36,9 @@ Command::Command(QString name, QString description, QString syntax, int minArgum
 
 QCommandLineOption Command::fileOption()
 {
-    return QCommandLineOption(
-        QStringLiteral("file"),
-        QStringLiteral("Diese Einstellungsdatei statt DAZovozoved.ini neben dem Programm."),
-        QStringLiteral("DATEI"));
+    return QCommandLineOption(QStringLiteral("file"),
+                              tr("Diese Einstellungsdatei statt DAZovozoved.ini neben dem Programm."),
+                              tr("DATEI"));
 }
 
 QString Command::programName()
@@ -52,13 +48,13 @@ QString Command::programName()
 
 QString Command::usage() const
 {
-    QString text = QStringLiteral("Aufruf: %1 %2 [OPTIONEN]").arg(programName(), m_name);
+    QString text = tr("Aufruf: %1 %2 [OPTIONEN]").arg(programName(), m_name);
     if (!m_syntax.isEmpty())
         text += u' ' + m_syntax;
     text += QStringLiteral("\n\n") + m_description + u'\n';
     if (!m_details.isEmpty())
         text += u'\n' + m_details + u'\n';
-    text += QStringLiteral("\nOptionen:\n");
+    text += u'\n' + tr("Optionen:") + u'\n';
     return text + OptionLines(m_options + QList<QCommandLineOption>{fileOption(), helpOption()});
 }
 
@@ -73,11 +69,11 @@ int Command::run(const QStringList &arguments, CommandContext &context)
     };
     QCommandLineParser parser;
     if (!parse(parser)) {
-        loadGermanQtTexts();
+        loadQtTexts(context.language);
         QCommandLineParser translated;
         parse(translated);
         context.console.message(translated.errorText());
-        context.console.hint(QStringLiteral("Hilfe: %1 help %2").arg(programName(), m_name));
+        context.console.hint(tr("Hilfe: %1 help %2").arg(programName(), m_name));
         return kWrongUsage;
     }
     if (parser.isSet(helpOption())) {
@@ -86,9 +82,9 @@ int Command::run(const QStringList &arguments, CommandContext &context)
     }
     const qsizetype count = parser.positionalArguments().size();
     if (count < m_min || (m_max >= 0 && count > m_max)) {
-        context.console.message(count < m_min ? QStringLiteral("Zu wenige Argumente für %1").arg(m_name)
-                                              : QStringLiteral("Zu viele Argumente für %1").arg(m_name));
-        context.console.hint(QStringLiteral("Aufruf: %1 %2 %3").arg(programName(), m_name, m_syntax));
+        context.console.message(count < m_min ? tr("Zu wenige Argumente für %1").arg(m_name)
+                                              : tr("Zu viele Argumente für %1").arg(m_name));
+        context.console.hint(tr("Aufruf: %1 %2 %3").arg(programName(), m_name, m_syntax));
         return kWrongUsage;
     }
     if (parser.isSet(fileOption()))

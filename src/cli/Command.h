@@ -1,6 +1,9 @@
 #pragma once
+#include "base/InterfaceLanguage.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,7 @@ struct CommandContext {
     QString settingsPath; // the settings file
     const Console &console;
     const std::vector<std::unique_ptr<Command>> &commands; // for "help"
+    InterfaceLanguage language;                            // that of the messages, Qt's own included
 };
 
 // One command of the command line: its name, a one-line description, the
@@ -26,6 +30,8 @@ struct CommandContext {
 // arguments and hands them to execute().
 class Command
 {
+    Q_DECLARE_TR_FUNCTIONS(Command)
+
   public:
     virtual ~Command() = default;
     Command(const Command &) = delete;

@@ -13,27 +13,30 @@ namespace
 
 QCommandLineOption nameOption()
 {
-    return QCommandLineOption(QStringLiteral("name"),
-                              QStringLiteral("Name des Layouts (sonst der Dateiname ohne Endung)."),
-                              QStringLiteral("NAME"));
+    return QCommandLineOption(
+        QStringLiteral("name"),
+        QCoreApplication::translate("ExportLayoutCommand",
+                                    "Name des Layouts (sonst der Dateiname ohne Endung)."),
+        QCoreApplication::translate("ExportLayoutCommand", "NAME"));
 }
 
 QCommandLineOption withLogoOption()
 {
-    return QCommandLineOption(QStringLiteral("with-logo"),
-                              QStringLiteral("Nimmt logo.png neben der Einstellungsdatei mit auf."));
+    return QCommandLineOption(
+        QStringLiteral("with-logo"),
+        QCoreApplication::translate("ExportLayoutCommand",
+                                    "Nimmt logo.png neben der Einstellungsdatei mit auf."));
 }
 
 } // namespace
 
 ExportLayoutCommand::ExportLayoutCommand()
-    : Command(QStringLiteral("export-layout"),
-              QStringLiteral("Schreibt das Aussehen der Anzeige in eine Layout-Datei."),
-              QStringLiteral("DATEI"), 1, 1)
+    : Command(QStringLiteral("export-layout"), tr("Schreibt das Aussehen der Anzeige in eine Layout-Datei."),
+              tr("DATEI"), 1, 1)
 {
-    setDetails(QStringLiteral(
-        "Die 17 Einstellungen der Seiten „Darstellung“, „Überschrift“ und „Startnummern Info“, so wie das "
-        "Programm sie jetzt speichern würde, auf Wunsch mit dem Logo; die Verbindungsdaten nicht."));
+    setDetails(
+        tr("Die 17 Einstellungen der Seiten „Darstellung“, „Überschrift“ und „Startnummern Info“, so wie "
+           "das Programm sie jetzt speichern würde, auf Wunsch mit dem Logo; die Verbindungsdaten nicht."));
     addOption(nameOption());
     addOption(withLogoOption());
 }

@@ -5,6 +5,8 @@
 // layout file.
 class ExportLayoutCommand : public Command
 {
+    Q_DECLARE_TR_FUNCTIONS(ExportLayoutCommand)
+
   public:
     ExportLayoutCommand();
 

@@ -6,13 +6,12 @@
 #include "settings/SettingsFile.h"
 
 GetCommand::GetCommand()
-    : Command(QStringLiteral("get"), QStringLiteral("Gibt den gespeicherten Wert eines Schlüssels aus."),
-              QStringLiteral("SCHLÜSSEL"), 1, 1)
+    : Command(QStringLiteral("get"), tr("Gibt den gespeicherten Wert eines Schlüssels aus."), tr("SCHLÜSSEL"),
+              1, 1)
 {
-    setDetails(
-        QStringLiteral("So wie das Programm ihn beim Start liest, vor jeder Umwandlung («$1F» bleibt "
-                       "«$1F»), oder seinen Vorgabewert, wenn der Schlüssel fehlt. Mit --json ein "
-                       "JSON-Objekt mit „key“ und „value“; ein Passwort darin nur mit --show-secrets."));
+    setDetails(tr("So wie das Programm ihn beim Start liest, vor jeder Umwandlung («$1F» bleibt «$1F»), oder "
+                  "seinen Vorgabewert, wenn der Schlüssel fehlt. Mit --json ein JSON-Objekt mit „key“ und "
+                  "„value“; ein Passwort darin nur mit --show-secrets."));
     addOption(JsonOption());
     addOption(ShowSecretsInJsonOption());
 }
@@ -22,8 +21,8 @@ int GetCommand::execute(const QCommandLineParser &parser, CommandContext &contex
     const QString name = parser.positionalArguments().constFirst();
     const std::optional<Key> key = FindKey(name);
     if (!key) {
-        context.console.message(QStringLiteral("Unbekannter Schlüssel „%1“ (%2 list zeigt alle)")
-                                    .arg(Shown(name), programName()));
+        context.console.message(
+            tr("Unbekannter Schlüssel „%1“ (%2 list zeigt alle)").arg(Shown(name), programName()));
         return kRefused;
     }
     // The file's bytes go before the value is printed: a value of many

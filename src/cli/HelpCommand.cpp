@@ -4,9 +4,8 @@
 #include "cli/Console.h"
 
 HelpCommand::HelpCommand()
-    : Command(QStringLiteral("help"),
-              QStringLiteral("Zeigt, wie das Programm oder ein Befehl aufgerufen wird."),
-              QStringLiteral("[BEFEHL]"), 0, 1)
+    : Command(QStringLiteral("help"), tr("Zeigt, wie das Programm oder ein Befehl aufgerufen wird."),
+              tr("[BEFEHL]"), 0, 1)
 {
 }
 
@@ -23,6 +22,6 @@ int HelpCommand::execute(const QCommandLineParser &parser, CommandContext &conte
             return kDone;
         }
     }
-    context.console.message(QStringLiteral("Unbekannter Befehl „%1“").arg(Shown(name)));
+    context.console.message(tr("Unbekannter Befehl „%1“").arg(Shown(name)));
     return kWrongUsage;
 }

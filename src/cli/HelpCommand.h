@@ -4,6 +4,8 @@
 // help [COMMAND]: the usage of the program or of one command.
 class HelpCommand : public Command
 {
+    Q_DECLARE_TR_FUNCTIONS(HelpCommand)
+
   public:
     HelpCommand();
 

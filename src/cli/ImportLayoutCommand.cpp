@@ -13,18 +13,20 @@ namespace
 
 QCommandLineOption withLogoOption()
 {
-    return QCommandLineOption(QStringLiteral("with-logo"),
-                              QStringLiteral("Schreibt auch das Logo des Layouts als logo.png neben die "
-                                             "Einstellungsdatei."));
+    return QCommandLineOption(
+        QStringLiteral("with-logo"),
+        QCoreApplication::translate(
+            "ImportLayoutCommand",
+            "Schreibt auch das Logo des Layouts als logo.png neben die Einstellungsdatei."));
 }
 
 } // namespace
 
 ImportLayoutCommand::ImportLayoutCommand()
-    : Command(QStringLiteral("import-layout"), QStringLiteral("Übernimmt eine Layout-Datei."),
-              QStringLiteral("DATEI [SCHLÜSSEL=WERT...]"), 1, -1)
+    : Command(QStringLiteral("import-layout"), tr("Übernimmt eine Layout-Datei."),
+              tr("DATEI [SCHLÜSSEL=WERT...]"), 1, -1)
 {
-    setDetails(QStringLiteral(
+    setDetails(tr(
         "Ihre 17 Werte werden gespeichert, wie das Programm sie nach dem Laden des Layouts speichert; die "
         "Verbindungsdaten bleiben. Werte dahinter (oder aus --values-from) werden danach eingegeben wie bei "
         "set, im selben Schritt: ein Layout und die Werte des einen Anzeige-PCs, ohne dass die Anzeige "
@@ -49,8 +51,7 @@ int ImportLayoutCommand::execute(const QCommandLineParser &parser, CommandContex
     const Layout layout = ReadLayoutFile(parser.positionalArguments().constFirst());
     const bool withLogo = parser.isSet(withLogoOption());
     if (withLogo && layout.logoPng.isEmpty()) {
-        context.console.message(
-            QStringLiteral("Das Layout „%1“ enthält kein Logo; nichts geändert").arg(layout.name));
+        context.console.message(tr("Das Layout „%1“ enthält kein Logo; nichts geändert").arg(layout.name));
         return kRefused;
     }
     // Taken as a settings file holding the layout's values would be read.
@@ -74,7 +75,7 @@ int ImportLayoutCommand::execute(const QCommandLineParser &parser, CommandContex
         ReportSave(outcome, parser, context);
         context.console.message(failure.message());
         if (!dryRun)
-            context.console.message(QStringLiteral("Die Einstellungen sind übernommen, das Logo nicht"));
+            context.console.message(tr("Die Einstellungen sind übernommen, das Logo nicht"));
         return kRefused;
     }
     ReportSave(outcome, parser, context);

@@ -6,6 +6,8 @@
 // stay.
 class ImportLayoutCommand : public Command
 {
+    Q_DECLARE_TR_FUNCTIONS(ImportLayoutCommand)
+
   public:
     ImportLayoutCommand();
 

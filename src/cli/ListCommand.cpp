@@ -6,12 +6,12 @@
 #include "settings/SettingsKeys.h"
 
 ListCommand::ListCommand()
-    : Command(QStringLiteral("list"), QStringLiteral("Gibt alle 23 Schlüssel als SCHLÜSSEL=WERT aus."),
-              QString(), 0, 0)
+    : Command(QStringLiteral("list"), tr("Gibt alle 23 Schlüssel als SCHLÜSSEL=WERT aus."), QString(), 0, 0)
 {
-    setDetails(QStringLiteral("In der Reihenfolge, in der das Programm sie speichert; Werte wie bei get. "
-                              "Gesetzte Passwörter erscheinen als *** (mit --json als ********), außer mit "
-                              "--show-secrets. Mit --json ein JSON-Objekt mit „values“."));
+    setDetails(
+        tr("In der Reihenfolge, in der das Programm sie speichert; Werte wie bei get. Gesetzte Passwörter "
+           "erscheinen als *** (mit --json als ********), außer mit --show-secrets. Mit --json ein "
+           "JSON-Objekt mit „values“."));
     addOption(ShowSecretsOption());
     addOption(JsonOption());
 }

@@ -4,6 +4,8 @@
 // list: every key with the text the start reads for it; passwords hidden unless asked for.
 class ListCommand : public Command
 {
+    Q_DECLARE_TR_FUNCTIONS(ListCommand)
+
   public:
     ListCommand();
 

@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -24,9 +25,11 @@ QString changeLine(const KeyChange &change)
 {
     const QString name = keyName(change.key);
     if (keyIsSecret(change.key))
-        return QStringLiteral("%1: wird geändert (Passwort, nicht angezeigt)").arg(name);
+        return QCoreApplication::translate("SaveReport", "%1: wird geändert (Passwort, nicht angezeigt)")
+            .arg(name);
     return QStringLiteral("%1: %2 → %3")
-        .arg(name, change.old ? *change.old : QStringLiteral("(fehlt)"), change.now);
+        .arg(name, change.old ? *change.old : QCoreApplication::translate("SaveReport", "(fehlt)"),
+             change.now);
 }
 
 QJsonObject jsonOf(const SaveOutcome &outcome, const QString &settingsPath, bool showSecrets)
@@ -55,23 +58,26 @@ QJsonObject jsonOf(const SaveOutcome &outcome, const QString &settingsPath, bool
 QCommandLineOption DryRunOption()
 {
     return QCommandLineOption(QStringLiteral("dry-run"),
-                              QStringLiteral("Schreibt nichts; zeigt, welche Werte sich ändern würden."));
+                              QCoreApplication::translate(
+                                  "SaveReport", "Schreibt nichts; zeigt, welche Werte sich ändern würden."));
 }
 
 QCommandLineOption ValuesFromOption()
 {
     return QCommandLineOption(
         QStringLiteral("values-from"),
-        QStringLiteral("Liest weitere SCHLÜSSEL=WERT-Zeilen aus DATEI („-“: Standardeingabe), so dass kein "
-                       "Passwort in den Argumenten steht."),
-        QStringLiteral("DATEI"));
+        QCoreApplication::translate(
+            "SaveReport", "Liest weitere SCHLÜSSEL=WERT-Zeilen aus DATEI („-“: Standardeingabe), so dass "
+                          "kein Passwort in den Argumenten steht."),
+        QCoreApplication::translate("SaveReport", "DATEI"));
 }
 
 QCommandLineOption ReplaceUnsupportedOption()
 {
-    return QCommandLineOption(QStringLiteral("replace-unsupported"),
-                              QStringLiteral("Speichert auch, wenn Zeichen, die die Datei in ihrer Kodierung "
-                                             "nicht aufnehmen kann, dabei zu „?“ werden."));
+    return QCommandLineOption(
+        QStringLiteral("replace-unsupported"),
+        QCoreApplication::translate("SaveReport", "Speichert auch, wenn Zeichen, die die Datei in ihrer "
+                                                  "Kodierung nicht aufnehmen kann, dabei zu „?“ werden."));
 }
 
 Assignments CallAssignments(const QCommandLineParser &parser, const QStringList &arguments)
@@ -97,9 +103,11 @@ SaveMode SaveModeOf(const QCommandLineParser &parser)
 
 QString UnsupportedCharactersMessage(const ReplacedCharacters &characters)
 {
-    return QStringLiteral("Die Einstellungsdatei hat keine Byte-Order-Mark und wird deshalb in Windows-1252 "
-                          "geschrieben; diese Zeichen gibt es dort nicht, sie würden zu „?“: %1. Nichts "
-                          "geschrieben; mit --replace-unsupported wird trotzdem gespeichert")
+    return QCoreApplication::translate(
+               "SaveReport", "Die Einstellungsdatei hat keine Byte-Order-Mark und wird deshalb in "
+                             "Windows-1252 geschrieben; diese Zeichen gibt es dort nicht, sie würden zu "
+                             "„?“: %1. Nichts geschrieben; mit --replace-unsupported wird trotzdem "
+                             "gespeichert")
         .arg(NameReplacedCharacters(characters));
 }
 
@@ -140,7 +148,8 @@ void ReportSave(const SaveOutcome &outcome, const QCommandLineParser &parser, co
     for (const QString &message : outcome.rowMessages)
         console.message(message);
     if (!outcome.changed && !outcome.logoChanged.value_or(false))
-        console.message(QStringLiteral("Keine Änderung: %1 ist schon so").arg(context.settingsPath));
+        console.message(QCoreApplication::translate("SaveReport", "Keine Änderung: %1 ist schon so")
+                            .arg(context.settingsPath));
     if (parser.isSet(JsonOption())) {
         PrintJson(console, jsonOf(outcome, context.settingsPath, parser.isSet(ShowSecretsOption())));
         return;
@@ -148,12 +157,13 @@ void ReportSave(const SaveOutcome &outcome, const QCommandLineParser &parser, co
     if (!outcome.dryRun)
         return;
     if (outcome.changed || outcome.logoChanged.value_or(false))
-        console.message(QStringLiteral("Probelauf: nichts geschrieben"));
+        console.message(QCoreApplication::translate("SaveReport", "Probelauf: nichts geschrieben"));
     for (const KeyChange &change : outcome.changes)
         console.value(changeLine(change));
     if (outcome.changed && outcome.changes.empty())
-        console.value(QStringLiteral("Kein Wert ändert sich, aber die Datei würde in der Form geschrieben, "
-                                     "die das Programm speichert."));
+        console.value(QCoreApplication::translate("SaveReport",
+                                                  "Kein Wert ändert sich, aber die Datei würde in der "
+                                                  "Form geschrieben, die das Programm speichert."));
     if (outcome.logoChanged.value_or(false))
-        console.value(QStringLiteral("logo.png: wird ersetzt"));
+        console.value(QCoreApplication::translate("SaveReport", "logo.png: wird ersetzt"));
 }

@@ -2,25 +2,30 @@
 
 #include "cli/Console.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 QCommandLineOption JsonOption()
 {
-    return QCommandLineOption(QStringLiteral("json"),
-                              QStringLiteral("Gibt das Ergebnis als ein JSON-Objekt aus (für Skripte)."));
+    return QCommandLineOption(
+        QStringLiteral("json"),
+        QCoreApplication::translate("ScriptOutput",
+                                    "Gibt das Ergebnis als ein JSON-Objekt aus (für Skripte)."));
 }
 
 QCommandLineOption ShowSecretsOption()
 {
-    return QCommandLineOption(QStringLiteral("show-secrets"), QStringLiteral("Zeigt auch die Passwörter."));
+    return QCommandLineOption(QStringLiteral("show-secrets"),
+                              QCoreApplication::translate("ScriptOutput", "Zeigt auch die Passwörter."));
 }
 
 QCommandLineOption ShowSecretsInJsonOption()
 {
     return QCommandLineOption(QStringLiteral("show-secrets"),
-                              QStringLiteral("Zeigt mit --json auch die Passwörter (sonst ********)."));
+                              QCoreApplication::translate(
+                                  "ScriptOutput", "Zeigt mit --json auch die Passwörter (sonst ********)."));
 }
 
 QString MaskedValue(Key key, const QString &value, bool showSecrets)

@@ -9,7 +9,7 @@ class Console;
 
 // What scripts ask of the commands: one JSON object on stdout instead of
 // lines (--json), passwords in it only when asked for (--show-secrets).
-// German messages stay on stderr either way.
+// Messages stay on stderr either way.
 QCommandLineOption JsonOption();
 QCommandLineOption ShowSecretsOption();
 // The same option where only --json would show passwords.

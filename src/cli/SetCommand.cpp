@@ -5,10 +5,10 @@
 #include "cli/SaveReport.h"
 
 SetCommand::SetCommand()
-    : Command(QStringLiteral("set"), QStringLiteral("Setzt Werte und speichert sie wie das Programm."),
-              QStringLiteral("SCHLÜSSEL=WERT..."), 0, -1)
+    : Command(QStringLiteral("set"), tr("Setzt Werte und speichert sie wie das Programm."),
+              tr("SCHLÜSSEL=WERT..."), 0, -1)
 {
-    setDetails(QStringLiteral(
+    setDetails(tr(
         "Wie „speichern + schliessen“, nachdem die Werte in die Felder eingegeben wurden: alle 23 Schlüssel "
         "in der Form, die das Programm schreibt, in einem Schritt. Zahlen werden dezimal gespeichert, "
         "Schalter als „ja“/„nein“, ein Spaltenformat wie aus einer Datei gelesen. Ein ungültiger Wert, ein "
@@ -28,10 +28,9 @@ SetCommand::SetCommand()
 int SetCommand::execute(const QCommandLineParser &parser, CommandContext &context)
 {
     if (parser.positionalArguments().isEmpty() && !parser.isSet(ValuesFromOption())) {
-        context.console.message(QStringLiteral("Zu wenige Argumente für %1").arg(name()));
+        context.console.message(Command::tr("Zu wenige Argumente für %1").arg(name()));
         context.console.hint(
-            QStringLiteral("Aufruf: %1 set SCHLÜSSEL=WERT... oder %1 set --values-from DATEI")
-                .arg(programName()));
+            tr("Aufruf: %1 set SCHLÜSSEL=WERT... oder %1 set --values-from DATEI").arg(programName()));
         return kWrongUsage;
     }
     const Assignments assignments = CallAssignments(parser, parser.positionalArguments());

@@ -5,6 +5,8 @@
 // save.
 class SetCommand : public Command
 {
+    Q_DECLARE_TR_FUNCTIONS(SetCommand)
+
   public:
     SetCommand();
 

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -12,9 +13,12 @@
 namespace
 {
 
-const QString kNotEditing = QStringLiteral("Datenmenge weder im Editier- noch im Einfügemodus");
-const QString kEmpty = QStringLiteral("Operation bei leerer Datenmenge nicht ausführbar");
-const QString kClosed = QStringLiteral("Operation bei geschlossener Datenmenge nicht ausführbar");
+// Translated where they are thrown, in the language chosen by then.
+const char kNotEditing[] =
+    QT_TRANSLATE_NOOP("FormatTable", "Datenmenge weder im Editier- noch im Einfügemodus");
+const char kEmpty[] = QT_TRANSLATE_NOOP("FormatTable", "Operation bei leerer Datenmenge nicht ausführbar");
+const char kClosed[] =
+    QT_TRANSLATE_NOOP("FormatTable", "Operation bei geschlossener Datenmenge nicht ausführbar");
 
 // Optional sign and decimal digits, nothing else.
 bool isWholeDecimal(const QString &text)
@@ -166,9 +170,9 @@ FormatTable::~FormatTable()
 
 // ---------------------------------------------------------------- notifications
 
-void FormatTable::fail(const QString &message) const
+void FormatTable::fail(const char *message) const
 {
-    throw Failure(QStringLiteral("%1: %2").arg(m_name, message));
+    throw Failure(QStringLiteral("%1: %2").arg(m_name, QCoreApplication::translate("FormatTable", message)));
 }
 
 void FormatTable::notify(void (FormatTableObserver::*event)())
@@ -634,7 +638,7 @@ FieldValue &FormatTable::writable(int pos)
     if (!editing())
         fail(kNotEditing);
     if (pos < 0 || pos >= int(m_fields.size()))
-        throw Failure(QStringLiteral("Feld %1 nicht gefunden").arg(pos));
+        throw Failure(QCoreApplication::translate("FormatTable", "Feld %1 nicht gefunden").arg(pos));
     return d->buffer[size_t(pos)];
 }
 
@@ -650,8 +654,10 @@ void FormatTable::assignText(FieldValue &target, const FieldDef &def, const QStr
     if (!v) {
         if (def.type == FieldType::Integer)
             throw Failure(
-                QStringLiteral("'%1' ist kein gültiger Integerwert für Feld '%2'").arg(text, def.name));
-        throw Failure(QStringLiteral("Ungültiger Wert für Feld '%1'").arg(def.name));
+                QCoreApplication::translate("FormatTable", "'%1' ist kein gültiger Integerwert für Feld '%2'")
+                    .arg(text, def.name));
+        throw Failure(
+            QCoreApplication::translate("FormatTable", "Ungültiger Wert für Feld '%1'").arg(def.name));
     }
     target = std::move(*v);
 }
@@ -716,7 +722,8 @@ void FormatTable::setGeneric(int pos, const GenericValue &value)
     FieldValue &target = writable(pos);
     const FieldDef &def = m_fields[size_t(pos)];
     const auto invalid = [&def]() {
-        return Failure(QStringLiteral("Ungültiger Wert für Feld '%1'").arg(def.name));
+        return Failure(
+            QCoreApplication::translate("FormatTable", "Ungültiger Wert für Feld '%1'").arg(def.name));
     };
     FieldValue v;
     if (value.kind != GenericValue::Kind::Null) {

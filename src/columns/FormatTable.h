@@ -154,7 +154,8 @@ class FormatTable
     void masterLinkGone();
     friend class MasterFollower;
 
-    [[noreturn]] void fail(const QString &message) const;
+    // `message` is one of the table's texts, translated here.
+    [[noreturn]] void fail(const char *message) const;
     void notify(void (FormatTableObserver::*event)());
     void fireAfterScroll();
     void setState(TableState state);

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "json/JsonValue.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace
@@ -119,8 +120,8 @@ bool LoadFormatTable(const QString &text, FormatTable &table, const RowErrorRepo
             } catch (const Failure &) {
             }
             if (report)
-                report(QStringLiteral("Fehler bei ZeilenFormat ") + QString::number(r) +
-                       QStringLiteral(" -> ") + failure.message());
+                report(QCoreApplication::translate("FormatTableReader", "Fehler bei ZeilenFormat %1 -> %2")
+                           .arg(QString::number(r), failure.message()));
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -515,7 +516,7 @@ const JsonValue *JsonValue::FieldByIndex(qsizetype pos) const
         return Find(member.View(member.m_name, member.m_nameDecoded));
     }
     case Kind::List:
-        throw Failure(QStringLiteral("Listenelemente haben keinen Namen"));
+        throw Failure(QCoreApplication::translate("JsonValue", "Listenelemente haben keinen Namen"));
     default:
         return nullptr;
     }

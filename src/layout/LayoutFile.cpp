@@ -8,6 +8,7 @@
 #include "layout/Base64.h"
 #include "logo/PngDecoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ constexpr qint64 kValuesBudget = qint64(4) * 1024 * 1024;
 
 QString notALayout(const QString &why)
 {
-    return QStringLiteral("Die Datei ist keine Layout-Datei (%1)").arg(why);
+    return QCoreApplication::translate("LayoutFile", "Die Datei ist keine Layout-Datei (%1)").arg(why);
 }
 
 // A stored column format must be one the format reader reads whole: read
@@ -50,21 +51,26 @@ QString notALayout(const QString &why)
 void checkFormat(Key key, const QString &text)
 {
     const StoredFormatCheck check = CheckStoredFormat(text, FormatKindOf(key));
-    const QString what =
-        QStringLiteral("Das Spaltenformat \"%1\" im Layout kann nicht gelesen werden: ").arg(keyName(key));
+    const auto unreadable = [key](const QString &why) {
+        refuse(QCoreApplication::translate("LayoutFile",
+                                           "Das Spaltenformat \"%1\" im Layout kann nicht gelesen werden: %2")
+                   .arg(keyName(key), why));
+    };
     if (!check.readable)
-        refuse(what + QStringLiteral("der Text ist kein gültiges Spaltenformat"));
+        unreadable(QCoreApplication::translate("LayoutFile", "der Text ist kein gültiges Spaltenformat"));
     if (!check.rowErrors.isEmpty())
-        refuse(what + check.rowErrors.first());
+        unreadable(check.rowErrors.first());
 }
 
 QString checkedValue(Key key, const QJsonValue &value)
 {
     if (!value.isString())
-        refuse(QStringLiteral("Die Einstellung \"%1\" im Layout ist kein Text").arg(keyName(key)));
+        refuse(QCoreApplication::translate("LayoutFile", "Die Einstellung \"%1\" im Layout ist kein Text")
+                   .arg(keyName(key)));
     const QString text = value.toString();
     if (std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; }))
-        refuse(QStringLiteral(
+        refuse(QCoreApplication::translate(
+                   "LayoutFile",
                    "Die Einstellung \"%1\" im Layout enthält einen Zeilenumbruch oder ein NUL-Zeichen")
                    .arg(keyName(key)));
     if (keyInfo(key).conversion == Conversion::Format)
@@ -75,7 +81,7 @@ QString checkedValue(Key key, const QJsonValue &value)
 std::vector<std::pair<Key, QString>> readValues(const QJsonValue &member)
 {
     if (!member.isObject())
-        refuse(notALayout(QStringLiteral("die Einstellungen \"values\" fehlen")));
+        refuse(notALayout(QCoreApplication::translate("LayoutFile", "die Einstellungen \"values\" fehlen")));
     const QJsonObject object = member.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto known = std::find_if(kLayoutKeys.begin(), kLayoutKeys.end(),
@@ -86,16 +92,20 @@ std::vector<std::pair<Key, QString>> readValues(const QJsonValue &member)
             return !IsLayoutKey(info.key) && it.key() == QLatin1String(info.name);
         });
         refuse(connection
-                   ? QStringLiteral("Das Layout enthält die Verbindungseinstellung \"%1\", die in kein "
-                                    "Layout gehört")
+                   ? QCoreApplication::translate(
+                         "LayoutFile", "Das Layout enthält die Verbindungseinstellung \"%1\", die in kein "
+                                       "Layout gehört")
                          .arg(it.key())
-                   : QStringLiteral("Das Layout enthält die unbekannte Einstellung \"%1\"").arg(it.key()));
+                   : QCoreApplication::translate("LayoutFile",
+                                                 "Das Layout enthält die unbekannte Einstellung \"%1\"")
+                         .arg(it.key()));
     }
     std::vector<std::pair<Key, QString>> values;
     for (Key key : kLayoutKeys) {
         const auto found = object.constFind(keyName(key));
         if (found == object.constEnd())
-            refuse(QStringLiteral("Im Layout fehlt die Einstellung \"%1\"").arg(keyName(key)));
+            refuse(QCoreApplication::translate("LayoutFile", "Im Layout fehlt die Einstellung \"%1\"")
+                       .arg(keyName(key)));
         values.emplace_back(key, checkedValue(key, *found));
     }
     return values;
@@ -105,28 +115,31 @@ QByteArray readLogo(const QJsonValue &member)
 {
     if (member.isUndefined())
         return {};
-    const QString prefix = QStringLiteral("Das Logo im Layout ");
+    const QString prefix = QCoreApplication::translate("LayoutFile", "Das Logo im Layout ");
     if (!member.isString())
-        refuse(prefix + QStringLiteral("ist kein Base64-Text"));
+        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein Base64-Text"));
     // Decoded from the parsed text itself: no Latin-1 copy of tens of
     // megabytes first.
     const QString encoded = member.toString();
     // Checked before decoding, so a huge text is not decoded for nothing.
     if (encoded.size() / 4 * 3 > LayoutLogoBudget() + 2)
         refuse(prefix +
-               QStringLiteral("ist größer als erlaubt (höchstens %1 Bytes)").arg(LayoutLogoBudget()));
+               QCoreApplication::translate("LayoutFile", "ist größer als erlaubt (höchstens %1 Bytes)")
+                   .arg(LayoutLogoBudget()));
     QByteArray png;
     if (!DecodeBase64(encoded, png))
-        refuse(prefix + QStringLiteral("ist kein gültiger Base64-Text"));
+        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein gültiger Base64-Text"));
     if (png.isEmpty())
         return {};
     if (png.size() > LayoutLogoBudget())
         refuse(prefix +
-               QStringLiteral("ist größer als erlaubt (höchstens %1 Bytes)").arg(LayoutLogoBudget()));
+               QCoreApplication::translate("LayoutFile", "ist größer als erlaubt (höchstens %1 Bytes)")
+                   .arg(LayoutLogoBudget()));
     try {
         CheckPng(png);
     } catch (const Failure &f) {
-        refuse(prefix + QStringLiteral("ist kein lesbares PNG-Bild: ") + f.message());
+        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein lesbares PNG-Bild: ") +
+               f.message());
     }
     return png;
 }
@@ -134,15 +147,17 @@ QByteArray readLogo(const QJsonValue &member)
 void checkHeader(const QJsonObject &root)
 {
     if (root.value(kFormat).toString() != QLatin1String(kLayoutFormatMarker))
-        refuse(
-            notALayout(QStringLiteral("die Kennung \"%1\" fehlt").arg(QLatin1String(kLayoutFormatMarker))));
+        refuse(notALayout(QCoreApplication::translate("LayoutFile", "die Kennung \"%1\" fehlt")
+                              .arg(QLatin1String(kLayoutFormatMarker))));
     const QJsonValue version = root.value(kVersion);
     const double v = version.toDouble(-1);
     // A whole number; tested without converting, which huge values overflow.
     if (!version.isDouble() || !std::isfinite(v) || v < 1 || v != std::floor(v))
-        refuse(notALayout(QStringLiteral("die Version fehlt oder ist keine ganze Zahl ab 1")));
+        refuse(notALayout(
+            QCoreApplication::translate("LayoutFile", "die Version fehlt oder ist keine ganze Zahl ab 1")));
     if (v > kLayoutVersion)
-        refuse(QStringLiteral(
+        refuse(QCoreApplication::translate(
+                   "LayoutFile",
                    "Das Layout hat die Version %1, dieses Programm liest Layouts bis Version %2. Bitte "
                    "eine neuere Version des Programms verwenden")
                    .arg(v, 0, 'f', 0)
@@ -150,7 +165,9 @@ void checkHeader(const QJsonObject &root)
     const QStringList known{kFormat, kVersion, kName, kCreated, kValues, kLogo};
     for (const QString &member : root.keys()) {
         if (!known.contains(member))
-            refuse(QStringLiteral("Das Layout enthält den unbekannten Eintrag \"%1\"").arg(member));
+            refuse(
+                QCoreApplication::translate("LayoutFile", "Das Layout enthält den unbekannten Eintrag \"%1\"")
+                    .arg(member));
     }
 }
 
@@ -159,7 +176,8 @@ QDateTime readCreated(const QJsonValue &member)
     const QString text = member.toString();
     const QDateTime created = QDateTime::fromString(text, Qt::ISODate);
     if (!member.isString() || !created.isValid())
-        refuse(QStringLiteral("Der Zeitpunkt \"%1\" im Layout ist keine Zeitangabe nach ISO 8601")
+        refuse(QCoreApplication::translate(
+                   "LayoutFile", "Der Zeitpunkt \"%1\" im Layout ist keine Zeitangabe nach ISO 8601")
                    .arg(member.isString() ? text : QStringLiteral("created")));
     return created.toUTC();
 }
@@ -172,28 +190,32 @@ QByteArray readRegularFile(const QString &path, qint64 budget)
     QString refusal;
     const QString target = files::FollowTrustedLinks(path, refusal);
     if (!refusal.isEmpty())
-        refuse(QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2").arg(path, refusal));
+        refuse(QCoreApplication::translate("LayoutFile", "Datei \"%1\" kann nicht geöffnet werden. %2")
+                   .arg(path, refusal));
     const QByteArray native = QFile::encodeName(target);
     // Non-blocking: opening a FIFO for reading would otherwise wait for a
     // writer forever.
     const files::Fd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (fd.get() < 0)
-        refuse(QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
+        refuse(QCoreApplication::translate("LayoutFile", "Datei \"%1\" kann nicht geöffnet werden. %2")
                    .arg(path, files::SystemText(errno)));
     struct stat st {
     };
     if (::fstat(fd.get(), &st) != 0)
-        refuse(QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2")
+        refuse(QCoreApplication::translate("LayoutFile", "Datei \"%1\" kann nicht geöffnet werden. %2")
                    .arg(path, files::SystemText(errno)));
     if (S_ISDIR(st.st_mode))
-        refuse(QStringLiteral("\"%1\" ist ein Ordner, keine Datei").arg(path));
+        refuse(QCoreApplication::translate("LayoutFile", "\"%1\" ist ein Ordner, keine Datei").arg(path));
     if (!S_ISREG(st.st_mode))
-        refuse(QStringLiteral("\"%1\" ist keine gewöhnliche Datei (sondern z. B. eine Pipe oder ein Gerät)")
-                   .arg(path));
+        refuse(
+            QCoreApplication::translate(
+                "LayoutFile", "\"%1\" ist keine gewöhnliche Datei (sondern z. B. eine Pipe oder ein Gerät)")
+                .arg(path));
     if (st.st_size == 0)
-        refuse(QStringLiteral("Die Datei \"%1\" ist leer").arg(path));
+        refuse(QCoreApplication::translate("LayoutFile", "Die Datei \"%1\" ist leer").arg(path));
     if (st.st_size > budget)
-        refuse(QStringLiteral("Die Datei \"%1\" ist mit %2 Bytes zu groß (höchstens %3 Bytes)")
+        refuse(QCoreApplication::translate("LayoutFile",
+                                           "Die Datei \"%1\" ist mit %2 Bytes zu groß (höchstens %3 Bytes)")
                    .arg(path)
                    .arg(qint64(st.st_size))
                    .arg(budget));
@@ -206,7 +228,7 @@ QByteArray readRegularFile(const QString &path, qint64 budget)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            refuse(QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2")
+            refuse(QCoreApplication::translate("LayoutFile", "Datei \"%1\" kann nicht gelesen werden. %2")
                        .arg(path, files::SystemText(errno)));
         if (n == 0)
             break;
@@ -229,7 +251,8 @@ QByteArray withLogo(const QByteArray &json, const QByteArray &png)
     const QByteArray nameMember = QByteArrayLiteral("\n    \"name\": ");
     const qsizetype at = json.indexOf(nameMember) + 1;
     if (at <= 0) // Qt's writer changed its layout: never write a file we could not read back
-        throw Failure(QStringLiteral("Das Layout kann nicht geschrieben werden: unerwartete JSON-Form"));
+        throw Failure(QCoreApplication::translate(
+            "LayoutFile", "Das Layout kann nicht geschrieben werden: unerwartete JSON-Form"));
     const QByteArray head = QByteArrayLiteral("    \"logo\": \"");
     const QByteArray tail = QByteArrayLiteral("\",\n");
     const qsizetype encoded = Base64Length(png.size());
@@ -248,16 +271,17 @@ Layout fromJson(const QByteArray &bytes)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        refuse(notALayout(
-            QStringLiteral("kein gültiges JSON: %1 bei Byte %2").arg(error.errorString()).arg(error.offset)));
+        refuse(notALayout(QCoreApplication::translate("LayoutFile", "kein gültiges JSON: %1 bei Byte %2")
+                              .arg(error.errorString())
+                              .arg(error.offset)));
     if (!document.isObject())
-        refuse(notALayout(QStringLiteral("kein JSON-Objekt")));
+        refuse(notALayout(QCoreApplication::translate("LayoutFile", "kein JSON-Objekt")));
     const QJsonObject root = document.object();
     checkHeader(root);
     Layout layout;
     const QJsonValue name = root.value(kName);
     if (!name.isString())
-        refuse(QStringLiteral("Der Name des Layouts fehlt oder ist kein Text"));
+        refuse(QCoreApplication::translate("LayoutFile", "Der Name des Layouts fehlt oder ist kein Text"));
     layout.name = name.toString();
     layout.created = readCreated(root.value(kCreated));
     layout.values = readValues(root.value(kValues));
@@ -306,7 +330,8 @@ Layout ReadLayoutFile(const QString &path)
     try {
         return fromJson(bytes);
     } catch (const Failure &f) {
-        refuse(QStringLiteral("Das Layout \"%1\" kann nicht geladen werden. %2").arg(path, f.message()));
+        refuse(QCoreApplication::translate("LayoutFile", "Das Layout \"%1\" kann nicht geladen werden. %2")
+                   .arg(path, f.message()));
     }
 }
 
@@ -367,7 +392,8 @@ QByteArray ReadLogoForLayout(const QString &path)
     try {
         CheckPng(png);
     } catch (const Failure &f) {
-        refuse(QStringLiteral("Das Logo \"%1\" ist kein lesbares PNG-Bild: %2").arg(path, f.message()));
+        refuse(QCoreApplication::translate("LayoutFile", "Das Logo \"%1\" ist kein lesbares PNG-Bild: %2")
+                   .arg(path, f.message()));
     }
     return png;
 }

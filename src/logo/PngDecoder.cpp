@@ -9,6 +9,7 @@
 #include "base/Failure.h"
 #include "base/FileSystem.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <zlib.h>
 
@@ -27,38 +28,49 @@
 namespace
 {
 
-const char kSignatureText[] =
+// The texts of a refusal, translated where they are thrown.
+const char kSignatureText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder",
     "Die gerade gelesene Datei ist kein gültiges PNG-Bild (\"Portable Network Graphics\"), weil sie keinen "
     "gültigen Header enthält. Diese Datei ist möglicherweise beschädigt. Versuchen Sie, eine neue Version "
-    "davon zu bekommen";
-const char kUnexpectedEndText[] = "Dieses \"Portable Network Graphics\" Bild ist ungültig: Der Dekoder ist "
-                                  "unerwartete auf das Ende der Datei gestoßen.";
-const char kMissingHeaderText[] =
-    "Dieses \"Portable Network Graphics\" Bild wird nicht unterstützt oder ist "
-    "ungültig.\n(Der IHDR-Abschnitt ist nicht der erste Abschnitt in der Datei).";
-const char kUnknownCriticalText[] = "Dieses \"Portable Network Graphics\" Bild enhält einen unbekannten aber "
-                                    "notwendigen Teil, welcher nicht entschlüsselt werden kann.";
-const char kNoImageDataText[] = "Dieses \"Portable Network Graphics\" Bild enthält keine Daten.";
-const char kCrcText[] = "Dieses \"Portable Network Graphics\" Bild ist ungültig, weil Teile der Daten "
-                        "fehlerhaft sind (CRC-Fehler)";
-const char kHeaderText[] = "Dieses \"Portable Network Graphics\" Bild konnte nicht geladen werden, weil "
-                           "wahrscheinlich einer der Hauptdatenbreiche (IHDR) beschädigt ist";
-const char kSizeText[] =
-    "Dieses PNG-Bild (Portable Network Graphics) wird nicht unterstützt, weil die Breite "
-    "oder Höhe die maximale Größe von 65535 Pixel überschreitet.";
-const char kCompressionText[] = "Dieses \"Portable Network Graphics\" Bild wurde mit einem unbekannten "
-                                "Komprimierungsalgorithmus kodiert, welcher nicht entschlüsselt werden kann.";
-const char kInterlaceText[] = "Dieses \"Portable Network Graphics\" Bild benutzt ein unbekanntes "
-                              "Interlace-Schema, welches nicht entschlüsselt werden kann.";
-const char kPaletteText[] = "Das \"Portable Network Graphics\" Bild enthält eine ungültige Palette.";
-const char kMissingDataText[] =
-    "Dieses \"Portable Network Graphics\" Bild ist ungültig, weil Grafikdaten fehlen.";
-const char kInflateText[] = "Die Grafik konnte nicht entpackt werden, weil Teile der komprimierten Daten "
-                            "fehlerhaft sind. \nBeschreibung: ";
+    "davon zu bekommen");
+const char kUnexpectedEndText[] =
+    QT_TRANSLATE_NOOP("PngDecoder", "Dieses \"Portable Network Graphics\" Bild ist ungültig: Der Dekoder ist "
+                                    "unerwartete auf das Ende der Datei gestoßen.");
+const char kMissingHeaderText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses \"Portable Network Graphics\" Bild wird nicht unterstützt oder ist "
+                  "ungültig.\n(Der IHDR-Abschnitt ist nicht der erste Abschnitt in der Datei).");
+const char kUnknownCriticalText[] =
+    QT_TRANSLATE_NOOP("PngDecoder", "Dieses \"Portable Network Graphics\" Bild enhält einen unbekannten aber "
+                                    "notwendigen Teil, welcher nicht entschlüsselt werden kann.");
+const char kNoImageDataText[] =
+    QT_TRANSLATE_NOOP("PngDecoder", "Dieses \"Portable Network Graphics\" Bild enthält keine Daten.");
+const char kCrcText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses \"Portable Network Graphics\" Bild ist ungültig, weil Teile der Daten "
+                  "fehlerhaft sind (CRC-Fehler)");
+const char kHeaderText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses \"Portable Network Graphics\" Bild konnte nicht geladen werden, weil "
+                  "wahrscheinlich einer der Hauptdatenbreiche (IHDR) beschädigt ist");
+const char kSizeText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses PNG-Bild (Portable Network Graphics) wird nicht unterstützt, weil die Breite "
+                  "oder Höhe die maximale Größe von 65535 Pixel überschreitet.");
+const char kCompressionText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses \"Portable Network Graphics\" Bild wurde mit einem unbekannten "
+                  "Komprimierungsalgorithmus kodiert, welcher nicht entschlüsselt werden kann.");
+const char kInterlaceText[] =
+    QT_TRANSLATE_NOOP("PngDecoder", "Dieses \"Portable Network Graphics\" Bild benutzt ein unbekanntes "
+                                    "Interlace-Schema, welches nicht entschlüsselt werden kann.");
+const char kPaletteText[] =
+    QT_TRANSLATE_NOOP("PngDecoder", "Das \"Portable Network Graphics\" Bild enthält eine ungültige Palette.");
+const char kMissingDataText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Dieses \"Portable Network Graphics\" Bild ist ungültig, weil Grafikdaten fehlen.");
+const char kInflateText[] = QT_TRANSLATE_NOOP(
+    "PngDecoder", "Die Grafik konnte nicht entpackt werden, weil Teile der komprimierten Daten "
+                  "fehlerhaft sind. \nBeschreibung: ");
 
 [[noreturn]] void Fail(const char *text)
 {
-    throw Failure(QString::fromUtf8(text));
+    throw Failure(QCoreApplication::translate("PngDecoder", text));
 }
 
 // zlib's own texts for its codes, with the code in brackets.
@@ -86,8 +98,8 @@ const char kInflateText[] = "Die Grafik konnte nicht entpackt werden, weil Teile
         text = "data error";
         break;
     }
-    throw Failure(QString::fromUtf8(kInflateText) + QLatin1String(text) + QStringLiteral(" (") +
-                  QString::number(code) + QLatin1Char(')'));
+    throw Failure(QCoreApplication::translate("PngDecoder", kInflateText) + QLatin1String(text) +
+                  QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'));
 }
 
 uint32_t ReadBe32(const uchar *p)
@@ -641,7 +653,8 @@ void CheckPng(const QByteArray &bytes)
 LogoImage DecodePngFile(const QString &path)
 {
     const auto failOpen = [&path](const QString &cause) {
-        throw Failure(QStringLiteral("Datei \"%1\" kann nicht geöffnet werden. %2").arg(path, cause));
+        throw Failure(QCoreApplication::translate("PngDecoder", "Datei \"%1\" kann nicht geöffnet werden. %2")
+                          .arg(path, cause));
     };
     // A link is followed only when it is the user's own or root's, and the
     // file opened is the one the links led to, not one swapped in since.
@@ -658,7 +671,7 @@ LogoImage DecodePngFile(const QString &path)
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        failOpen(QStringLiteral("Keine reguläre Datei"));
+        failOpen(QCoreApplication::translate("PngDecoder", "Keine reguläre Datei"));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -6,6 +6,7 @@
 #include "base/NumberText.h"
 #include "settings/SettingsKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -90,8 +91,10 @@ QString SettingsSnapshot::ReadOption(const QString &key, const QString &def) con
 void SettingsEdit::WriteOption(const QString &key, const QString &value)
 {
     if (hasLineBreakOrNul(value))
-        throw Failure(QStringLiteral("Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen und "
-                                     "wird deshalb nicht gespeichert. Bitte den Wert im Feld korrigieren")
+        throw Failure(QCoreApplication::translate(
+                          "SettingsFile", "Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen "
+                                          "und wird deshalb nicht gespeichert. Bitte den Wert im Feld "
+                                          "korrigieren")
                           .arg(key));
     // Reading the file back trims the value written before this one.
     if (m_lastWritten)
@@ -140,8 +143,9 @@ QString NameReplacedCharacters(const ReplacedCharacters &replaced)
     if (!replaced.characters.isEmpty())
         parts.append(NameCharacters(replaced.characters));
     if (!replaced.passwordKeys.isEmpty())
-        parts.append(QStringLiteral("Zeichen in %1").arg(replaced.passwordKeys.join(QStringLiteral(", "))));
-    return parts.join(QStringLiteral(" und "));
+        parts.append(QCoreApplication::translate("SettingsFile", "Zeichen in %1")
+                         .arg(replaced.passwordKeys.join(QStringLiteral(", "))));
+    return parts.join(u' ' + QCoreApplication::translate("SettingsFile", "und") + u' ');
 }
 
 QByteArray ApplyWrites(IniDocument document, const SaveWrites &writes)

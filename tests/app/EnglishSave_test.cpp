@@ -1,4 +1,5 @@
 #include "app/SettingsController.h"
+#include "base/Translations.h"
 #include "support/FakeDialogs.h"
 #include "support/TempDir.h"
 #include "ui/ColumnPanel.h"
@@ -6,7 +7,6 @@
 #include "ui/DarstellungPage.h"
 #include "ui/PanelGrid.h"
 #include "ui/Tf_root.h"
-#include "ui/Translations.h"
 #include "ui/UeberschriftPage.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The language is the window's alone: the same edits save the same bytes in
 // English and in German, and a choice shown as "centre" is stored as "mitte".
@@ -91,6 +92,31 @@ TEST(EnglishSave, SameBytesAsInGerman)
     EXPECT_TRUE(german.contains("mitUeberschrift=nein\r\n")) << german.constData();
     EXPECT_TRUE(german.contains("VollBild=ja\r\n")) << german.constData();
     EXPECT_EQ(english.toStdString(), german.toStdString());
+}
+
+// A core library's message speaks the window's language too: a settings
+// file the start cannot read (a FIFO in its place) is told in English in
+// the English window, and as always in the German one.
+TEST(EnglishSave, UnreadableFileIsToldInTheWindowsLanguage)
+{
+    const std::pair<InterfaceLanguage, const char *> cases[] = {
+        {InterfaceLanguage::German, "Datei %1 kann nicht geöffnet werden. Keine reguläre Datei."},
+        {InterfaceLanguage::English, "File %1 cannot be opened. Not a regular file."},
+    };
+    for (const auto &[language, expected] : cases) {
+        Speak(*qApp, language);
+        TempDir dir;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path("DAZovozoved.ini")).constData(), 0600), 0);
+        FakeDialogs dialogs;
+        Tf_root w{&dialogs};
+        SettingsController controller{w, SettingsFile::beside(dir.path())};
+        w.ti_start->stop();
+        w.ti_startTimer();
+        Speak(*qApp, InterfaceLanguage::German);
+        ASSERT_EQ(dialogs.failures.size(), 1);
+        EXPECT_EQ(dialogs.failures[0], QString::fromUtf8(expected).arg(dir.path("DAZovozoved.ini")));
+        EXPECT_FALSE(controller.loaded());
+    }
 }
 
 } // namespace

@@ -173,7 +173,7 @@ Call RunIn(const TempDir &dir, const QList<QByteArray> &arguments)
     Call call;
     const Console console([&](const QByteArray &b) { call.out += b; },
                           [&](const QByteArray &b) { call.err += b; });
-    call.status = RunCli(arguments, console, dir.path("DAZovozoved.ini"));
+    call.status = RunCli(arguments, console, dir.path("DAZovozoved.ini"), InterfaceLanguage::German);
     return call;
 }
 

@@ -1,6 +1,7 @@
 // The built executable end to end, without a display: what it loads, what
 // it prints where, its exit status, a file locked by another program, hostile
 // layout files, and kills in the middle of an import.
+#include "cli/Cli.h"
 #include "cli/CliRunner.h"
 #include "layout/LayoutFile.h"
 #include "logo/PngWriter.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <optional>
 #include <random>
 #include <sys/file.h>
@@ -58,6 +60,111 @@ TEST(Libraries, NeitherLinksNorLoadsGuiLibraries)
         EXPECT_FALSE(run.err.contains(library)) << library;
     }
 }
+
+// The help as the sources hold it, which no translator touched: German.
+QByteArray SourceHelp(const QStringList &arguments)
+{
+    const std::vector<std::unique_ptr<Command>> commands = AllCommands();
+    for (const auto &command : commands) {
+        if (arguments.size() == 2 && command->name() == arguments[1])
+            return command->usage().toUtf8();
+    }
+    return MainUsage(commands).toUtf8();
+}
+
+// The help speaks the desktop's language: German exactly as the sources
+// hold it, English without one line of the German.
+TEST(Language, HelpFollowsTheDesktop)
+{
+    const struct {
+        QStringList arguments;
+        QByteArray german; // the first line
+        QByteArray english;
+    } cases[] = {
+        {{"--help"},
+         "Aufruf: VADaroradarAdadad-cli [--file DATEI] BEFEHL [ARGUMENTE]\n",
+         "Usage: VADaroradarAdadad-cli [--file FILE] COMMAND [ARGUMENTS]\n"},
+        {{"help", "set"},
+         "Aufruf: VADaroradarAdadad-cli set [OPTIONEN] SCHLÜSSEL=WERT...\n",
+         "Usage: VADaroradarAdadad-cli set [OPTIONS] KEY=VALUE...\n"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray call = c.arguments.join(' ').toUtf8();
+        const CliRun german = RunCliProcess(c.arguments, CliEnvironment(InterfaceLanguage::German));
+        const CliRun english = RunCliProcess(c.arguments, CliEnvironment(InterfaceLanguage::English));
+        ASSERT_TRUE(german.finished && english.finished) << call.constData();
+        EXPECT_EQ(german.exitCode, 0) << call.constData();
+        EXPECT_EQ(english.exitCode, 0) << call.constData();
+        EXPECT_EQ(german.err + english.err, QByteArray()) << call.constData();
+        EXPECT_EQ(german.out, SourceHelp(c.arguments)) << call.constData();
+        EXPECT_TRUE(german.out.startsWith(c.german)) << german.out.constData();
+        EXPECT_TRUE(english.out.startsWith(c.english)) << english.out.constData();
+        for (const QByteArray &line : german.out.split('\n')) {
+            if (!line.isEmpty()) {
+                EXPECT_FALSE(english.out.contains(line)) << call.constData() << ": " << line.constData();
+            }
+        }
+    }
+}
+
+struct LanguageCase {
+    const char *name;
+    InterfaceLanguage language;
+    QStringList arguments;
+    int status;
+    QByteArray err; // exactly
+};
+
+void PrintTo(const LanguageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LanguageRefusal : public ::testing::TestWithParam<LanguageCase>
+{
+};
+
+// A refusal in the desktop's language, Qt's own texts included: the same
+// status, nothing on stdout, nothing written.
+TEST_P(LanguageRefusal, SaysWhyInTheDesktopsLanguage)
+{
+    const LanguageCase &c = GetParam();
+    TempDir dir;
+    const QByteArray file = "[Optionen]\r\nZQHost=a\r\n";
+    dir.write(kIni, file);
+    const CliRun run = RunCliProcess(Args(dir, c.arguments), CliEnvironment(c.language));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, QByteArray());
+    EXPECT_EQ(dir.read(kIni), file);
+}
+
+const LanguageCase kLanguageCases[] = {
+    {"UnknownKeyGerman",
+     InterfaceLanguage::German,
+     {"set", "Gibtsnicht=1"},
+     1,
+     "Unbekannter Schlüssel „Gibtsnicht“.\n"},
+    {"UnknownKeyEnglish",
+     InterfaceLanguage::English,
+     {"set", "Gibtsnicht=1"},
+     1,
+     "Unknown key “Gibtsnicht”.\n"},
+    {"UnknownOptionGerman",
+     InterfaceLanguage::German,
+     {"list", "--alles"},
+     2,
+     "Unbekannte Option 'alles'.\nHilfe: VADaroradarAdadad-cli help list\n"},
+    {"UnknownOptionEnglish",
+     InterfaceLanguage::English,
+     {"list", "--alles"},
+     2,
+     "Unknown option 'alles'.\nHelp: VADaroradarAdadad-cli help list\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, LanguageRefusal, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GetAndList, GiveTheFilesValues)
 {
@@ -316,6 +423,16 @@ TEST(ExportLayout, BrokenLogoIsRefusedAndNoLayoutWritten)
     EXPECT_FALSE(QFile::exists(dir.path("x.vadlayout")));
 }
 
+// The system's text for an error as the command line gives it in German,
+// where the locale is C, whatever the test's own locale.
+QByteArray SystemTextInC(int error)
+{
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const QByteArray text = ::strerror_l(error, c);
+    ::freelocale(c);
+    return text;
+}
+
 // A settings file that cannot be read is one error for every command,
 // reading or writing: a loop of symbolic links, a file over the bound of
 // what is read (sparse: it takes no disk). Exit status 1, one message,
@@ -332,7 +449,7 @@ TEST(UnreadableSettingsFile, EveryCommandRefusesAlike)
              return ::symlink("schleife", QFile::encodeName(d.path(kIni)).constData()) == 0 &&
                     ::symlink(kIni, QFile::encodeName(d.path("schleife")).constData()) == 0;
          },
-         std::strerror(ELOOP)},
+         SystemTextInC(ELOOP)},
         {"TooLarge",
          [](const TempDir &d) {
              QFile f(d.path(kIni));

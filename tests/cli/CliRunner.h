@@ -1,4 +1,6 @@
 #pragma once
+#include "base/InterfaceLanguage.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,11 +15,21 @@ struct CliRun {
     QByteArray err;
 };
 
-inline QProcessEnvironment CliEnvironment()
+// The desktop's language as the command line reads it: German as without
+// any (LANG=C, no LANGUAGE), whatever the developer's own desktop speaks,
+// or English as an English desktop sets it.
+inline QProcessEnvironment CliEnvironment(InterfaceLanguage language = InterfaceLanguage::German)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         env.remove(QString::fromLatin1(name));
+    if (language == InterfaceLanguage::German) {
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    } else {
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    }
     return env;
 }
 

@@ -7,7 +7,8 @@
 #  - the second run changes nothing and touches no file (inode and time);
 #  - --check --diff writes nothing and shows the differences;
 #  - a PC whose settings file another program holds locked fails alone,
-#    with the command line's German message, while the others are set;
+#    with the command line's German message although the controller speaks
+#    English, while the others are set;
 #  - no password appears in any output at -vvv, nor in the arguments of any
 #    process seen during the runs (a poll of /proc/*/cmdline).
 set -euo pipefail
@@ -28,7 +29,10 @@ trap cleanup EXIT
 fail=0
 check() { echo "FAIL: $*"; fail=1; }
 
-export HOME=$work/home LC_ALL=C.UTF-8 ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
+# An English desktop's language on the controller (C.UTF-8 with LANGUAGE=en
+# makes the command line speak English): the module still reports the
+# command line's German messages.
+export HOME=$work/home LC_ALL=C.UTF-8 LANGUAGE=en ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
 export ANSIBLE_LOCAL_TEMP=$work/ansible/local ANSIBLE_REMOTE_TEMP=$work/ansible/remote
 export ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 ANSIBLE_LOCALHOST_WARNING=0
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM ANSIBLE_CONFIG

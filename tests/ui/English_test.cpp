@@ -1,8 +1,8 @@
+#include "base/Translations.h"
 #include "support/ShownWindow.h"
 #include "ui/ColumnPanel.h"
 #include "ui/DarstellungPage.h"
 #include "ui/PanelGrid.h"
-#include "ui/Translations.h"
 
 #include <QAbstractButton>
 #include <QAction>

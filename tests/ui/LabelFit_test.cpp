@@ -1,10 +1,10 @@
+#include "base/Translations.h"
 #include "support/ShownWindow.h"
 #include "ui/BoundControls.h"
 #include "ui/DarstellungPage.h"
 #include "ui/PageWidgets.h"
 #include "ui/StartnummernInfoPage.h"
 #include "ui/Tf_root.h"
-#include "ui/Translations.h"
 #include "ui/UeberschriftPage.h"
 #include "ui/VerbindungPage.h"
 

@@ -183,14 +183,19 @@ def values_input(module, settings):
 
 def run_cli(module, cli, arguments, data=None):
     """Runs one command with --json; the German message of a refusal fails
-    the task: nothing was written then."""
+    the task: nothing was written then. The command line speaks the desktop's
+    language; run here without LANGUAGE and with LC_ALL=C it speaks German,
+    whatever locale the controller or the target passes on."""
     command = [cli]
     if module.params['file']:
         command += ['--file', os.path.abspath(module.params['file'])]
     command += arguments + ['--json']
     if module.check_mode:
         command.append('--dry-run')
-    rc, out, err = module.run_command(command, data=data, binary_data=True)
+    # run_command starts from this process's environment and can only add
+    # to it; the module's process ends with the task.
+    os.environ.pop('LANGUAGE', None)
+    rc, out, err = module.run_command(command, data=data, binary_data=True, environ_update={'LC_ALL': 'C'})
     if rc != 0:
         module.fail_json(msg=err.strip() or 'VADaroradarAdadad-cli endete mit Status %d' % rc,
                          rc=rc, stderr=err, stdout=out)

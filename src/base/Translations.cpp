@@ -12,11 +12,11 @@ namespace
 
 const char kTranslatorName[] = "vad_translator";
 
-void Install(QCoreApplication &app, QTranslator *translator)
+void Install(QCoreApplication &app, std::unique_ptr<QTranslator> translator)
 {
     translator->setObjectName(QLatin1String(kTranslatorName));
     translator->setParent(&app);
-    QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(translator.release());
 }
 
 } // namespace
@@ -29,14 +29,25 @@ void Speak(QCoreApplication &app, InterfaceLanguage language)
         delete old;
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (language == InterfaceLanguage::German) {
-        auto qt = std::make_unique<QTranslator>();
-        if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            Install(app, qt.release());
+    SpeakQtTexts(app, language);
+    SpeakOwnTexts(app, language);
+}
+
+void SpeakOwnTexts(QCoreApplication &app, InterfaceLanguage language)
+{
+    if (language == InterfaceLanguage::German)
         return;
-    }
     auto own = std::make_unique<QTranslator>();
     if (own->load(QStringLiteral(":/i18n/VADaroradarAdadad_en.qm")))
-        Install(app, own.release());
+        Install(app, std::move(own));
+}
+
+void SpeakQtTexts(QCoreApplication &app, InterfaceLanguage language)
+{
+    if (language != InterfaceLanguage::German)
+        return;
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        Install(app, std::move(qt));
 }
