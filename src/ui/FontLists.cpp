@@ -147,7 +147,6 @@ int FontNameModel::indexOf(const QString &name) const
 FontNameList::FontNameList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
-    setItemDelegate(new FontNameDelegate(this));
     setMaxVisibleItems(12);
     connect(this, &QComboBox::activated, this, [this] { emit changed(); });
     connect(this, &QComboBox::highlighted, this, [this](int row) { showSample(row); });
@@ -173,6 +172,12 @@ void FontNameList::selectName(const QString &name)
 
 void FontNameList::showPopup()
 {
+    // The list's view is made with its first opening: three of these lists
+    // are made with the window, and none is opened before it is shown.
+    if (!m_delegate) {
+        m_delegate = new FontNameDelegate(this);
+        setItemDelegate(m_delegate);
+    }
     QComboBox::showPopup();
     showSample(view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex());
 }
