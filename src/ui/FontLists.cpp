@@ -231,7 +231,12 @@ const std::vector<int> &FontSizeList::ScalableSizes()
 
 FontSizeList::FontSizeList(QWidget *parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Editable through its own line edit, as setEditable(true) would make
+    // it, without building the drop-down's view ahead: Qt makes that when
+    // the list is first opened.
+    auto *edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(12);
