@@ -8,6 +8,14 @@ bool atEnd(const QString &text, qsizetype pos)
     return pos >= text.size() || text[pos].unicode() == 0;
 }
 
+// No code unit below U+0300 (the first combining diacritical mark) is a
+// non-spacing mark; the formulas are mostly such, and the Unicode lookup is
+// then skipped. A formula line is split anew at every keystroke.
+bool isNonSpacingMark(QChar c)
+{
+    return c.unicode() >= 0x0300 && c.category() == QChar::Mark_NonSpacing;
+}
+
 } // namespace
 
 qsizetype NextCharPos(const QString &text, qsizetype position)
@@ -17,7 +25,7 @@ qsizetype NextCharPos(const QString &text, qsizetype position)
     ++position;
     if (!atEnd(text, position) && text[position].isLowSurrogate())
         ++position;
-    while (!atEnd(text, position) && text[position].category() == QChar::Mark_NonSpacing)
+    while (!atEnd(text, position) && isNonSpacingMark(text[position]))
         ++position;
     return position;
 }

@@ -147,7 +147,6 @@ int FontNameModel::indexOf(const QString &name) const
 FontNameList::FontNameList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
-    setItemDelegate(new FontNameDelegate(this));
     setMaxVisibleItems(12);
     connect(this, &QComboBox::activated, this, [this] { emit changed(); });
     connect(this, &QComboBox::highlighted, this, [this](int row) { showSample(row); });
@@ -173,6 +172,12 @@ void FontNameList::selectName(const QString &name)
 
 void FontNameList::showPopup()
 {
+    // The list's view is made with its first opening: three of these lists
+    // are made with the window, and none is opened before it is shown.
+    if (!m_delegate) {
+        m_delegate = new FontNameDelegate(this);
+        setItemDelegate(m_delegate);
+    }
     QComboBox::showPopup();
     showSample(view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex());
 }
@@ -226,7 +231,12 @@ const std::vector<int> &FontSizeList::ScalableSizes()
 
 FontSizeList::FontSizeList(QWidget *parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Editable through its own line edit, as setEditable(true) would make
+    // it, without building the drop-down's view ahead: Qt makes that when
+    // the list is first opened.
+    auto *edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(12);

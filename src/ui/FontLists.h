@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QAbstractItemDelegate;
 class QLabel;
 
 // The installed font families for every writing system plus "Default",
@@ -67,6 +68,7 @@ class FontNameList : public QComboBox
     void showSample(int row);
 
     FontNameModel *m_model = nullptr;
+    QAbstractItemDelegate *m_delegate = nullptr; // set when the list is first opened
     QLabel *m_sample = nullptr;
     QString m_selectedName; // the last name selected by the program
     int m_selectedRow = -1;

@@ -3,6 +3,7 @@
 #include "CueLineEdit.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QVariant>
@@ -74,6 +75,38 @@ void FitCaptions(QWidget *page, const QSize &pageSize)
             w->setFont(f);
         }
     }
+}
+
+namespace
+{
+
+class CaptionFitter : public QObject
+{
+  public:
+    CaptionFitter(QWidget *page, const QSize &pageSize) : QObject(page), m_pageSize(pageSize)
+    {
+        page->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            FitCaptions(static_cast<QWidget *>(watched), m_pageSize);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QSize m_pageSize;
+};
+
+} // namespace
+
+void FitCaptionsWhenShown(QWidget *page, const QSize &pageSize)
+{
+    new CaptionFitter(page, pageSize);
 }
 
 QLabel *MakeLabel(QWidget *parent, const QString &text, int x, int y, int w, int h, int pixelHeight)

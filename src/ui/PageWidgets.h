@@ -20,6 +20,10 @@ void SubstituteTahoma();
 // does not fit, or whose text is centred or on several lines, gets its font
 // a pixel smaller until it fits. Nothing reaches past the page.
 void FitCaptions(QWidget *page, const QSize &pageSize);
+// FitCaptions once, when the page is first shown (before it is drawn): the
+// captions' widths need the fonts measured, which a page not yet seen need
+// not wait for. The page's texts are those it was made with until then.
+void FitCaptionsWhenShown(QWidget *page, const QSize &pageSize);
 
 // A label at the given place.
 QLabel *MakeLabel(QWidget *parent, const QString &text, int x, int y, int w = 0, int h = 16,

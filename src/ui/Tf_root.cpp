@@ -148,10 +148,11 @@ void Tf_root::buildPageControl(const QPalette &pal)
     P_Einstellungen->addTab(TabSheet3, tr("Überschrift"));
     P_Einstellungen->addTab(TabSheet4, tr("Startnummern Info"));
     m_activePage = P_Einstellungen->currentIndex();
-    // Each page's client area is 773 x 491.
+    // Each page's client area is 773 x 491. The pages are hidden until the
+    // load has filled them; each fits its captions when it is first shown.
     for (QWidget *page : {static_cast<QWidget *>(TabSheet1), static_cast<QWidget *>(TabSheet2),
                           static_cast<QWidget *>(TabSheet3), static_cast<QWidget *>(TabSheet4)})
-        FitCaptions(page, QSize(773, 491));
+        FitCaptionsWhenShown(page, QSize(773, 491));
 }
 
 // The buttons, the keys, the page change and the focus.
