@@ -134,11 +134,7 @@ struct IniDocument::Source {
         const char *p = bytes.constData();
         if (units == Units::Bytes)
             return DecodeSettingsBytes(QByteArrayView(p + b, e - b), decodeAs);
-        QString out((e - b) / 2, Qt::Uninitialized);
-        QChar *d = out.data();
-        for (qsizetype i = b; i < e; i += 2)
-            *d++ = QChar(units == Units::Utf16LE ? Utf16LEUnits::at(p + i) : Utf16BEUnits::at(p + i));
-        return out;
+        return DecodeUtf16(QByteArrayView(p + b, e - b), units == Units::Utf16BE);
     }
 
     // Whether the units [b, e), all below 0x80, spell `key` without regard
@@ -350,6 +346,45 @@ std::optional<IniDocument::SourceSection> IniDocument::findSourceSection(const Q
     return found;
 }
 
+std::vector<std::optional<IniDocument::SourceLine>> IniDocument::firstLines(const SourceSection &section,
+                                                                            const QStringList &keys) const
+{
+    std::vector<std::optional<SourceLine>> first(size_t(keys.size()));
+    if (keys.isEmpty())
+        return first;
+    // A line whose plain name no key has the length and first letter of
+    // is passed over without a comparison.
+    constexpr qsizetype kShort = 64;
+    std::array<std::array<bool, 128>, kShort> maybe{};
+    bool allPlain = true;
+    for (const QString &key : keys) {
+        if (isAscii(key) && !key.isEmpty() && key.size() < kShort)
+            maybe[size_t(key.size())][size_t(QChar::toLower(key[0].unicode()))] = true;
+        else
+            allPlain = false;
+    }
+    const qsizetype width = m_source->units == Units::Bytes ? 1 : 2;
+    qsizetype missing = keys.size();
+    scan(*m_source, section.body, section.end, [&](const SourceLine &line) {
+        if (line.nameEnd < 0)
+            return true;
+        if (allPlain && line.asciiName && line.nameEnd > line.b) {
+            const qsizetype length = (line.nameEnd - line.b) / width;
+            if (length >= kShort ||
+                !maybe[size_t(length)][size_t(QChar::toLower(m_source->unitAt(line.b))) & 127])
+                return true;
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (!first[size_t(i)] && namedSo(*m_source, line, keys[i])) {
+                first[size_t(i)] = line;
+                --missing;
+            }
+        }
+        return missing > 0;
+    });
+    return first;
+}
+
 std::optional<IniDocument::SourceLine> IniDocument::findSourceLine(const SourceSection &section,
                                                                    const QString &key) const
 {
@@ -360,12 +395,7 @@ std::optional<IniDocument::SourceLine> IniDocument::findSourceLine(const SourceS
                 return line;
         }
     }
-    std::optional<SourceLine> found;
-    scan(*m_source, section.body, section.end, [&](const SourceLine &line) {
-        if (namedSo(*m_source, line, key))
-            found = line;
-        return !found;
-    });
+    const std::optional<SourceLine> found = firstLines(section, {key}).front();
     if (cached)
         m_cachedLines.emplace_back(key, found);
     return found;
@@ -376,44 +406,15 @@ void IniDocument::findLines(const QString &section, const QStringList &keys) con
     const std::optional<SourceSection> found = findSourceSection(section);
     if (!found)
         return;
-    std::vector<std::pair<QString, std::optional<SourceLine>>> lines;
+    QStringList uncached;
     for (const QString &key : keys) {
         if (std::none_of(m_cachedLines.begin(), m_cachedLines.end(),
                          [&key](const auto &c) { return c.first == key; }))
-            lines.emplace_back(key, std::nullopt);
+            uncached.append(key);
     }
-    // A line whose plain name no key has the length and first letter of
-    // is passed over without a comparison.
-    constexpr qsizetype kShort = 64;
-    std::array<std::array<bool, 128>, kShort> maybe{};
-    bool allPlain = true;
-    for (const auto &[key, first] : lines) {
-        if (isAscii(key) && !key.isEmpty() && key.size() < kShort)
-            maybe[size_t(key.size())][size_t(QChar::toLower(key[0].unicode()))] = true;
-        else
-            allPlain = false;
-    }
-    const qsizetype width = m_source->units == Units::Bytes ? 1 : 2;
-    qsizetype missing = qsizetype(lines.size());
-    scan(*m_source, found->body, found->end, [&](const SourceLine &line) {
-        if (line.nameEnd < 0)
-            return true;
-        if (allPlain && line.asciiName && line.nameEnd > line.b) {
-            const qsizetype length = (line.nameEnd - line.b) / width;
-            if (length >= kShort ||
-                !maybe[size_t(length)][size_t(QChar::toLower(m_source->unitAt(line.b))) & 127])
-                return true;
-        }
-        for (auto &[key, first] : lines) {
-            if (!first && namedSo(*m_source, line, key)) {
-                first = line;
-                --missing;
-                break;
-            }
-        }
-        return missing > 0;
-    });
-    m_cachedLines.insert(m_cachedLines.end(), lines.begin(), lines.end());
+    const std::vector<std::optional<SourceLine>> first = firstLines(*found, uncached);
+    for (qsizetype i = 0; i < uncached.size(); ++i)
+        m_cachedLines.emplace_back(uncached[i], first[size_t(i)]);
 }
 
 const IniDocument::Edited *IniDocument::findEdited(const QString &name) const

@@ -97,6 +97,9 @@ class IniDocument
     };
 
     std::optional<SourceSection> findSourceSection(const QString &name) const;
+    // The first line of each key in the section, in one pass.
+    std::vector<std::optional<SourceLine>> firstLines(const SourceSection &section,
+                                                      const QStringList &keys) const;
     std::optional<SourceLine> findSourceLine(const SourceSection &section, const QString &key) const;
     Edited *findEdited(const QString &name);
     const Edited *findEdited(const QString &name) const;

@@ -115,20 +115,6 @@ void appendUtf8(QByteArray &out, QStringView text)
     }
 }
 
-QString decodeUtf16(const char *p, qsizetype n, bool bigEndian)
-{
-    n &= ~qsizetype(1); // an odd last byte is carried beside the text
-    QString out;
-    out.reserve(n / 2 + 1);
-    const auto *s = reinterpret_cast<const unsigned char *>(p);
-    qsizetype i = 0;
-    for (; i + 1 < n; i += 2) {
-        const char16_t u = bigEndian ? char16_t((s[i] << 8) | s[i + 1]) : char16_t((s[i + 1] << 8) | s[i]);
-        out.append(QChar(u));
-    }
-    return out;
-}
-
 void appendUtf16(QByteArray &out, QStringView text, bool bigEndian)
 {
     for (const QChar c : text) {
@@ -186,6 +172,16 @@ TextEncoding SettingsTextEncoding(QByteArrayView bytes)
     return TextEncoding::Ansi;
 }
 
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    QString out(bytes.size() / 2, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        *d++ = QChar(bigEndian ? char16_t((s[i] << 8) | s[i + 1]) : char16_t((s[i + 1] << 8) | s[i]));
+    return out;
+}
+
 QString DecodeSettingsBytes(QByteArrayView bytes, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8)
@@ -203,7 +199,7 @@ DecodedText DecodeSettingsText(const QByteArray &bytes)
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
         const QByteArray odd = n % 2 ? bytes.right(1) : QByteArray();
-        return {decodeUtf16(p + 2, n - 2, encoding == TextEncoding::Utf16BE), encoding, odd};
+        return {DecodeUtf16(QByteArrayView(p + 2, n - 2), encoding == TextEncoding::Utf16BE), encoding, odd};
     }
     case TextEncoding::Ansi:
     case TextEncoding::None:

@@ -27,6 +27,9 @@ TextEncoding SettingsTextEncoding(QByteArrayView bytes);
 // A piece of a file in Windows-1252 or UTF-8 (after its mark) as text, as
 // DecodeSettingsText decodes it.
 QString DecodeSettingsBytes(QByteArrayView bytes, TextEncoding encoding);
+// Code units of UTF-16 in either byte order, each as it is (lone surrogates
+// too); an odd last byte is no unit and left out.
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian);
 
 // Text in the given encoding, with its mark for UTF-8 and UTF-16.
 // TextEncoding::None is written like Ansi (no mark).

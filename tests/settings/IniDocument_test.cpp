@@ -77,6 +77,20 @@ TEST(IniDocument, DuplicateKeyReplacesFirstOnly)
     EXPECT_EQ(doc.toText(), QString("[Optionen]\r\nA=x\r\nA=2\r\n\r\n[Optionen]\r\nA=3\r\n\r\n"));
 }
 
+// Keys found together in one pass find what each finds alone: the first
+// line of its name, also where two keys differ in case only.
+TEST(IniDocument, KeysFoundTogetherAsAlone)
+{
+    const char *text = "[Optionen]\nb=0\nA=1\na=2\nAbc=3\n[Optionen]\nC=4";
+    const QStringList keys = {"a", "A", "abc", "B", "C", "\u00e4"};
+    const IniDocument together = parse(text);
+    together.findLines(kOpt, keys);
+    for (const QString &key : keys)
+        EXPECT_EQ(together.value(kOpt, key), parse(text).value(kOpt, key)) << key.toStdString();
+    EXPECT_EQ(together.value(kOpt, "a"), QString("1"));
+    EXPECT_EQ(together.value(kOpt, "C"), std::nullopt);
+}
+
 TEST(IniDocument, NulInsideALineIsKept)
 {
     const QString text = QStringLiteral("[Optionen]\nA=x") + QChar(0) + QStringLiteral("y\nB=z");
