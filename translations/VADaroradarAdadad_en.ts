@@ -1111,6 +1111,14 @@ Description: </translation>
 <context>
     <name>SettingsFile</name>
     <message>
+        <source>Der Wert von %1 ist länger als %2 Zeichen; so lange Werte liest das Programm nicht.</source>
+        <translation>The value of %1 is longer than %2 characters; the program does not read values that long.</translation>
+    </message>
+    <message>
+        <source>Der Wert für %1 ist länger als %2 Zeichen und wird deshalb nicht gespeichert. Bitte den Wert im Feld kürzen</source>
+        <translation>The value for %1 is longer than %2 characters and is therefore not saved. Please shorten the value in the field</translation>
+    </message>
+    <message>
         <source>Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen und wird deshalb nicht gespeichert. Bitte den Wert im Feld korrigieren</source>
         <translation>The value for %1 contains a line break or a NUL character and is therefore not saved. Please correct the value in the field</translation>
     </message>

@@ -8,10 +8,11 @@
 //    logo, two whole processes, against a plain copy of the same bytes (the
 //    layout file and the settings file read, written anew and synced) (goal:
 //    at most 3 times);
-//  - the peak memory (resident set) of "get", "check" and "set" on a 48 MiB
-//    settings file of short lines, in the form a save writes, against the
-//    file's size (goal: at most 2 times); a bare QCoreApplication's peak is
-//    printed beside it.
+//  - the peak memory (resident set) of "get", "check" and "set" on 48 MiB
+//    settings files of the shapes that cost most per byte (short lines in
+//    the form a save writes, LF-only lines, section headers only, one long
+//    line), against the file's size (goal: at most 2 times); a bare
+//    QCoreApplication's peak is printed beside it.
 #include "layout/LayoutFile.h"
 
 #include "PngWriter.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -167,24 +169,62 @@ void BM_SetUnchangedVersusGet(benchmark::State &state)
     state.counters["get_ms"] = benchmark::Counter(get * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-// A settings file of `bytes` as a save writes it: the 23 keys, then a
-// section of the display program's that is all short lines ("k1=v"), the
-// shape that costs most per byte when held line by line.
-QByteArray ShortLineFile(qsizetype bytes)
+// Large settings files of the shapes that cost most per byte.
+enum class Shape {
+    // As a save writes it: the keys, then a section of the display
+    // program's that is all short lines ("k1=v"), the shape that costs most
+    // when held line by line.
+    ShortLines,
+    // The same with LF line ends: a save writes every line anew, longer.
+    LfOnly,
+    // Only section headers ("[s1]" and LF): a save writes each with CR LF
+    // and an empty line after it, almost twice the bytes.
+    HeadersOnly,
+    // One line of a key of the display program's that is the whole file: a
+    // line decoded whole would be twice the file as text.
+    OneLongLine,
+};
+
+struct ShapeInfo {
+    Shape shape;
+    const char *name;
+};
+constexpr ShapeInfo kShapes[] = {{Shape::ShortLines, "short lines"},
+                                 {Shape::LfOnly, "LF-only lines"},
+                                 {Shape::HeadersOnly, "section headers only"},
+                                 {Shape::OneLongLine, "one long line"}};
+
+QByteArray LargeFile(Shape shape, qsizetype bytes)
 {
-    QByteArray out = "[Optionen]\r\nZQHost=127.0.0.1\r\nAnzahlZeilen=20\r\n\r\n[Anzeige]\r\n";
+    const QByteArray end = shape == Shape::ShortLines || shape == Shape::OneLongLine ? "\r\n" : "\n";
+    QByteArray out = "[Optionen]" + end + "ZQHost=127.0.0.1" + end + "AnzahlZeilen=20" + end + end;
     out.reserve(bytes + 32);
-    for (int i = 0; out.size() < bytes - 4; ++i)
-        out += "k" + QByteArray::number(i % 100000) + "=v\r\n";
-    return out + "\r\n";
+    switch (shape) {
+    case Shape::ShortLines:
+    case Shape::LfOnly:
+        out += "[Anzeige]" + end;
+        for (int i = 0; out.size() < bytes - 4; ++i)
+            out += "k" + QByteArray::number(i % 100000) + "=v" + end;
+        break;
+    case Shape::HeadersOnly:
+        for (int i = 0; out.size() < bytes - 4; ++i)
+            out += "[" + QByteArray::number(i % 1000) + "]" + end;
+        break;
+    case Shape::OneLongLine:
+        out += "[Anzeige]" + end + "Bild=";
+        out += QByteArray(bytes - out.size() - 4, 'x');
+        out += end;
+        break;
+    }
+    return out + end;
 }
 
-void BM_PeakMemoryOfLargeFile(benchmark::State &state)
+void BM_PeakMemoryOfLargeFile(benchmark::State &state, Shape shape)
 {
     QDir().mkpath(g_root + "/large");
     const QString path = g_root + "/large/DAZovozoved.ini";
     const QByteArray ini = QFile::encodeName(path);
-    QByteArray bytes = ShortLineFile(qsizetype(48) << 20);
+    QByteArray bytes = LargeFile(shape, qsizetype(48) << 20);
     const double mib = double(bytes.size()) / 1024.0;
     bool ok = true;
     long get = 0, check = 0, set = 0, bare = 0;
@@ -258,7 +298,10 @@ void BM_LayoutRoundTripVersusCopy(benchmark::State &state)
     state.counters["copy_ms"] = benchmark::Counter(copy * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_PeakMemoryOfLargeFile)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOfLargeFile, short_lines, Shape::ShortLines)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOfLargeFile, lf_only, Shape::LfOnly)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOfLargeFile, headers_only, Shape::HeadersOnly)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemoryOfLargeFile, one_long_line, Shape::OneLongLine)->Iterations(1);
 BENCHMARK(BM_GetVersusBareProcess)
     ->Repetitions(bench::Repetitions(9))
     ->MinTime(bench::MinTime(0.5))
@@ -328,11 +371,17 @@ int main(int argc, char **argv)
     bench::PrintRatio("set that changes nothing / get", unchanged / getBeside, 1.2);
     bench::PrintRatio("export+import layout with 3840x2160 logo / plain copy with sync", layout / copy, 3);
     std::printf("peak resident set of a bare QCoreApplication: %.1f MiB\n",
-                median("BM_PeakMemoryOfLargeFile", "bare_mib"));
-    for (const char *command : {"get", "check", "set"}) {
-        const std::string counter = std::string(command) + "_per_byte";
-        bench::PrintRatio((std::string("peak memory of ") + command + ", 48 MiB file / its size").c_str(),
-                          median("BM_PeakMemoryOfLargeFile", counter.c_str()), 2);
+                median("BM_PeakMemoryOfLargeFile/short_lines", "bare_mib"));
+    const char *const benchmarks[] = {
+        "BM_PeakMemoryOfLargeFile/short_lines", "BM_PeakMemoryOfLargeFile/lf_only",
+        "BM_PeakMemoryOfLargeFile/headers_only", "BM_PeakMemoryOfLargeFile/one_long_line"};
+    for (size_t i = 0; i < std::size(kShapes); ++i) {
+        for (const char *command : {"get", "check", "set"}) {
+            const std::string counter = std::string(command) + "_per_byte";
+            const std::string what = std::string("peak memory of ") + command + ", 48 MiB file of " +
+                                     kShapes[i].name + " / its size";
+            bench::PrintRatio(what.c_str(), median(benchmarks[i], counter.c_str()), 2);
+        }
     }
     benchmark::Shutdown();
     return 0;

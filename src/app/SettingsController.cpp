@@ -129,12 +129,13 @@ bool SettingsController::hasUnsavedChanges()
         if (now == m_valuesAfterLoad)
             return false;
         // Different values can still give the same bytes (a value trimmed on
-        // its way into the file, characters the code page lacks).
-        const auto bytes = [this](const SaveValues &values) {
-            return ApplyWrites(m_loadedFile.document(),
-                               [&](SettingsEdit &out) { EditorState::WriteValues(out, values); });
+        // its way into the file, characters the code page lacks): the bytes
+        // are compared by their digests, never held whole.
+        const auto digest = [this](const SaveValues &values) {
+            return DigestOfWrites(m_loadedFile.document(),
+                                  [&](SettingsEdit &out) { EditorState::WriteValues(out, values); });
         };
-        return bytes(now) != bytes(m_valuesAfterLoad);
+        return digest(now) != digest(m_valuesAfterLoad);
     } catch (const Failure &) {
         return true; // a value that cannot be saved as it stands is a change
     }

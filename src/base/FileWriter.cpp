@@ -21,6 +21,7 @@
 using files::Fd;
 using files::SystemText;
 using Pieces = FileWriter::Pieces;
+using Content = FileWriter::Content;
 
 namespace
 {
@@ -338,35 +339,46 @@ class NewFile
     failCreate(shown, more.isEmpty() ? cause : cause + u' ' + more);
 }
 
-QByteArray joined(const Pieces &pieces)
+QByteArray joined(const Content &content)
 {
     QByteArray out;
-    out.reserve(files::TotalSize(pieces));
-    for (QByteArrayView piece : pieces)
-        out.append(piece);
+    if (const auto size = content.knownSize())
+        out.reserve(*size);
+    content.forEach([&out](QByteArrayView piece) { out.append(piece); });
     return out;
 }
 
 // The one rule for every write: content the file holds already is not
 // written again.
-bool sameContent(QByteArrayView old, const Pieces &pieces)
+bool sameContent(QByteArrayView old, const Content &content)
 {
-    if (files::TotalSize(pieces) != old.size())
+    if (const auto size = content.knownSize(); size && *size != old.size())
         return false;
     qsizetype at = 0;
-    for (QByteArrayView piece : pieces) {
-        if (old.sliced(at, piece.size()) != piece)
-            return false;
+    bool same = true;
+    content.forEach([&](QByteArrayView piece) {
+        same = same && piece.size() <= old.size() - at && old.sliced(at, piece.size()) == piece;
         at += piece.size();
-    }
-    return true;
+    });
+    return same && at == old.size();
+}
+
+// 0 or the errno of the first write that failed.
+int writeContent(int fd, const Content &content)
+{
+    int error = 0;
+    content.forEach([&](QByteArrayView piece) {
+        if (error == 0)
+            error = files::WriteAll(fd, {piece});
+    });
+    return error;
 }
 
 // Rewrites the file in place: for a folder we may not create files in, and
 // for a file whose owner a new file could not keep. The journal holds the
 // new text before the first old byte is overwritten, so a killed rewrite is
 // finished by the next start; a rewrite that fails puts the old text back.
-void writeInPlace(const QString &shown, const LockedFile &file, QByteArrayView old, const Pieces &bytes)
+void writeInPlace(const QString &shown, const LockedFile &file, QByteArrayView old, const Content &bytes)
 {
     QByteArray text = joined(bytes);
     const files::WipeOnExit wiper(text);
@@ -409,9 +421,9 @@ void syncDirectory(int dirFd, const QString &shown, const QString &target)
 }
 
 // Fills a new file with the bytes; throws (the file then goes) on failure.
-void fill(NewFile &file, const QString &shown, const Pieces &bytes)
+void fill(NewFile &file, const QString &shown, const Content &bytes)
 {
-    if (const int error = files::WriteAll(file.fd(), bytes))
+    if (const int error = writeContent(file.fd(), bytes))
         failCreate(shown, SystemText(error));
     if (::fsync(file.fd()) != 0)
         failCreate(shown, SystemText(errno));
@@ -429,7 +441,7 @@ struct WriteOptions {
 // mode, owner and group; `old` gives what it holds, asked for only when the
 // file is rewritten in place.
 void replaceExisting(const QString &shown, const LockedFile &file, const std::function<QByteArrayView()> &old,
-                     const Pieces &bytes, const WriteOptions &options)
+                     const Content &bytes, const WriteOptions &options)
 {
     if (options.inPlace)
         return writeInPlace(shown, file, old(), bytes);
@@ -469,7 +481,7 @@ void replaceExisting(const QString &shown, const LockedFile &file, const std::fu
 
 // Creates the file; false when there is one by now (the caller then saves
 // into that one).
-bool createNew(const QString &shown, const QString &target, const Pieces &bytes, const WriteOptions &options)
+bool createNew(const QString &shown, const QString &target, const Content &bytes, const WriteOptions &options)
 {
     const Fd dir = lockFolder(shown, target, options.lockWaitMs);
     const QString name = nameOf(target);
@@ -526,6 +538,23 @@ bool WriteFileAtomically(const QString &path, QByteArrayView bytes)
 }
 
 FileWriter::FileWriter(QString path) : m_path(std::move(path)) {}
+
+void FileWriter::Content::forEach(const Emit &give) const
+{
+    if (m_make) {
+        m_make(give);
+        return;
+    }
+    for (QByteArrayView piece : m_pieces)
+        give(piece);
+}
+
+std::optional<qsizetype> FileWriter::Content::knownSize() const
+{
+    if (m_make)
+        return std::nullopt;
+    return files::TotalSize(m_pieces);
+}
 
 QString FileWriter::TempPrefix(const QString &fileName)
 {
@@ -614,8 +643,9 @@ bool FileWriter::write(const Build &build, bool buildOnOld)
                 wiper.emplace();
                 return old;
             };
-            const Pieces bytes = build(buildOnOld ? std::optional<QByteArrayView>(readOld()) : std::nullopt);
-            if (file.st.st_size == files::TotalSize(bytes) && sameContent(readOld(), bytes))
+            const Content bytes = build(buildOnOld ? std::optional<QByteArrayView>(readOld()) : std::nullopt);
+            const std::optional<qsizetype> size = bytes.knownSize();
+            if ((!size || *size == file.st.st_size) && sameContent(readOld(), bytes))
                 return false;
             // A file without its owner's write bit is read-only for everyone,
             // root included; the rest of its protection the system checks.
@@ -626,7 +656,7 @@ bool FileWriter::write(const Build &build, bool buildOnOld)
             replaceExisting(m_path, file, readOld, bytes, options);
             return true;
         }
-        const Pieces bytes = build(std::nullopt);
+        const Content bytes = build(std::nullopt);
         if (createNew(m_path, file.target, bytes, options))
             return true;
         if (attempt >= 3)

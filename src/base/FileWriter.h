@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Replaces (or creates) the file at `path` with `bytes` in one step, crash-safe: a new file
@@ -83,11 +84,30 @@ class FileWriter
     // The new content, as pieces written one after the other; they may point
     // into the old content and must stay valid until the write is done.
     using Pieces = std::vector<QByteArrayView>;
+    using Emit = std::function<void(QByteArrayView piece)>;
+    // The new content: pieces held whole, or made a piece at a time where
+    // holding the new content whole beside the old would cost the file's size
+    // once more. `make` hands the pieces to `give` in order, each valid during
+    // its call only; it runs once to compare with the old content and once to
+    // write, and gives the same pieces each time.
+    class Content
+    {
+      public:
+        Content(Pieces pieces) : m_pieces(std::move(pieces)) {}
+        explicit Content(std::function<void(const Emit &give)> make) : m_make(std::move(make)) {}
+        void forEach(const Emit &give) const;
+        // The size, where it is known without making the content.
+        std::optional<qsizetype> knownSize() const;
+
+      private:
+        Pieces m_pieces;
+        std::function<void(const Emit &)> m_make;
+    };
     // `old` is the file's content read under the lock, none when there is no
     // file. It may be called more than once (a file another program created
     // meanwhile is read and built on instead); when it throws, nothing is
     // written.
-    using Build = std::function<Pieces(std::optional<QByteArrayView> old)>;
+    using Build = std::function<Content(std::optional<QByteArrayView> old)>;
     // False when the content built is the old one: nothing was written.
     bool Update(const Build &build);
     // Replaces the file's content with `bytes`, as an Update that ignores the

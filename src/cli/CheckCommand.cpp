@@ -1,7 +1,5 @@
 #include "cli/CheckCommand.h"
 
-#include <algorithm>
-
 #include "base/NumberText.h"
 #include "cli/Assignments.h"
 #include "cli/Console.h"
@@ -31,17 +29,6 @@ const char *encodingName(TextEncoding encoding)
         break;
     }
     return "Windows-1252";
-}
-
-bool hasUndecodedBytes(const IniDocument &document)
-{
-    bool found = false;
-    const auto look = [&found](QStringView text) {
-        found = found || std::any_of(text.begin(), text.end(),
-                                     [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
-    };
-    document.visit([](QStringView) {}, look);
-    return found;
 }
 
 // What the start takes other than stored: numbers and flags it cannot read.
@@ -90,7 +77,7 @@ CheckReport checkFile(const QString &path)
     const IniDocument &document = file.document();
     report.encoding = encodingName(document.encoding());
     QStringList &findings = report.findings;
-    if (hasUndecodedBytes(document))
+    if (document.hasUndecodedBytes())
         findings.append(QCoreApplication::translate(
             "CheckCommand",
             "Die Datei enthält Bytes, die kein gültiges UTF-8 sind; sie bleiben beim Speichern erhalten."));

@@ -314,6 +314,17 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes)
     return doc;
 }
 
+IniDocument IniDocument::fromSection(QByteArrayView bytes, TextEncoding encoding)
+{
+    IniDocument doc = fromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (encoding == TextEncoding::Utf8) {
+        auto &source = const_cast<Source &>(*doc.m_source);
+        source.decodeAs = TextEncoding::Utf8;
+        doc.m_encoding = TextEncoding::Utf8;
+    }
+    return doc;
+}
+
 IniDocument IniDocument::adoptBytes(QByteArray bytes)
 {
     IniDocument doc = fromBytes(bytes);
@@ -429,6 +440,17 @@ const IniDocument::Edited *IniDocument::findEdited(const QString &name) const
 IniDocument::Edited *IniDocument::findEdited(const QString &name)
 {
     return const_cast<Edited *>(static_cast<const IniDocument *>(this)->findEdited(name));
+}
+
+std::optional<qsizetype> IniDocument::storedValueUnits(const QString &section, const QString &key) const
+{
+    const std::optional<SourceSection> source = findSourceSection(section);
+    if (!source)
+        return std::nullopt;
+    const std::optional<SourceLine> line = findSourceLine(*source, key);
+    if (!line)
+        return std::nullopt;
+    return std::max<qsizetype>(0, line->e - line->valueStart) / (m_source->units == Units::Bytes ? 1 : 2);
 }
 
 std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
@@ -554,12 +576,18 @@ namespace
 {
 
 // The file's bytes, a piece at a time; pieces of the bytes that are written
-// as they are, are copied without decoding.
+// as they are, are copied without decoding. With `give`, what has gathered
+// in `out` is handed on (and wiped: it may hold passwords) whenever it grows
+// past a piece's size, so only one piece is held at a time.
 class BytesSink
 {
   public:
-    BytesSink(const IniDocument::Source *source, TextEncoding encoding, QByteArray &out)
-        : m_source(source), m_encoding(encoding), m_copy(source && source->writesAsItIs(encoding)), m_out(out)
+    static constexpr qsizetype kPiece = qsizetype(256) * 1024;
+
+    BytesSink(const IniDocument::Source *source, TextEncoding encoding, QByteArray &out,
+              const std::function<void(QByteArrayView)> *give = nullptr)
+        : m_source(source), m_encoding(encoding), m_copy(source && source->writesAsItIs(encoding)),
+          m_out(out), m_give(give)
     {
     }
     void header(const SourceLine &line)
@@ -591,21 +619,46 @@ class BytesSink
         put(u"\r\n");
     }
     void end() { put(u"\r\n"); }
+    // Hands on what has gathered.
+    void flush()
+    {
+        if (!m_give || m_out.isEmpty())
+            return;
+        (*m_give)(m_out);
+        files::Wipe(m_out.data(), size_t(m_out.size()));
+        m_out.truncate(0);
+    }
 
   private:
-    void put(QStringView text) { AppendEncoded(m_out, text, m_encoding); }
+    void put(QStringView text)
+    {
+        AppendEncoded(m_out, text, m_encoding);
+        if (m_out.size() >= kPiece)
+            flush();
+    }
     void piece(qsizetype b, qsizetype e)
     {
-        if (m_copy)
-            m_out.append(m_source->bytes.constData() + b, e - b);
-        else
+        if (!m_copy) {
             put(m_source->decode(b, e));
+            return;
+        }
+        const char *bytes = m_source->bytes.constData();
+        if (m_give && e - b >= kPiece) {
+            // A long run of the file's bytes goes on as it lies.
+            flush();
+            (*m_give)(QByteArrayView(bytes + b, e - b));
+            return;
+        }
+        m_out.append(bytes + b, e - b);
+        if (m_out.size() >= kPiece)
+            flush();
     }
 
     const IniDocument::Source *m_source;
     TextEncoding m_encoding;
     bool m_copy;
     QByteArray &m_out;
+    const std::function<void(QByteArrayView)> *m_give;
 };
 
 // A line of the bytes as text, in normal form.
@@ -672,6 +725,56 @@ class VisitSink
     const std::function<void(QStringView)> &m_line;
 };
 
+// Whether the lines hold a byte that could not be decoded, read a piece at
+// a time.
+class UndecodedSink
+{
+  public:
+    explicit UndecodedSink(const IniDocument::Source *source) : m_source(source) {}
+    void header(const SourceLine &) {}
+    void header(const QString &) {}
+    void line(const SourceLine &line)
+    {
+        if (line.nameEnd < 0) {
+            look(line.b, line.e);
+        } else {
+            look(line.b, line.nameEnd);
+            look(line.valueStart, line.e);
+        }
+    }
+    void text(const QString &line) { m_found = m_found || HasUndecodedBytes(line); }
+    void end() {}
+    bool found() const { return m_found; }
+
+  private:
+    static constexpr qsizetype kPiece = qsizetype(64) * 1024; // even: UTF-16 units stay whole
+
+    // A piece ends before a byte that continues a UTF-8 character (10xxxxxx),
+    // so no character is cut; after three of them no character can go on.
+    qsizetype cut(qsizetype b, qsizetype e) const
+    {
+        qsizetype at = std::min(e, b + kPiece);
+        if (at == e || m_source->units != IniDocument::Units::Bytes)
+            return at;
+        for (qsizetype back = 0; back < 3 && at - back > b; ++back) {
+            if ((static_cast<unsigned char>(m_source->bytes[at - back]) & 0xC0) != 0x80)
+                return at - back;
+        }
+        return at;
+    }
+    void look(qsizetype b, qsizetype e)
+    {
+        while (!m_found && b < e) {
+            const qsizetype to = cut(b, e);
+            m_found = HasUndecodedBytes(m_source->decode(b, to));
+            b = to;
+        }
+    }
+
+    const IniDocument::Source *m_source;
+    bool m_found = false;
+};
+
 } // namespace
 
 QByteArray IniDocument::toBytes() const
@@ -684,6 +787,19 @@ QByteArray IniDocument::toBytes() const
     if (m_source)
         out += m_source->trailing;
     return out;
+}
+
+void IniDocument::write(const std::function<void(QByteArrayView)> &give, bool withMark) const
+{
+    if (withMark)
+        give(SettingsMark(m_encoding));
+    QByteArray buffer;
+    const files::WipeOnExit wiper(buffer);
+    BytesSink sink(m_source.get(), m_encoding, buffer, &give);
+    walk(sink);
+    sink.flush();
+    if (m_source && !m_source->trailing.isEmpty())
+        give(m_source->trailing);
 }
 
 QString IniDocument::toText() const
@@ -700,6 +816,13 @@ void IniDocument::visit(const std::function<void(QStringView section)> &section,
     VisitSink sink(m_source.get(), onlyReencoded && m_source && m_source->writesAsItIs(m_encoding), section,
                    line);
     walk(sink);
+}
+
+bool IniDocument::hasUndecodedBytes() const
+{
+    UndecodedSink sink(m_source.get());
+    walk(sink);
+    return sink.found();
 }
 
 bool IniDocument::hasSections() const

@@ -32,13 +32,25 @@ class IniDocument
     // The same for bytes handed over to the document, which wipes them once
     // the last copy of it is gone (they may hold passwords).
     static IniDocument adoptBytes(QByteArray bytes);
+    // One section of a file already in the form toBytes() writes, as
+    // FindSectionInNormalFile found it, in its encoding, without the file's
+    // mark. The document reads the bytes where they lie: they must outlive it.
+    static IniDocument fromSection(QByteArrayView bytes, TextEncoding encoding);
     // The text encoded as the file was, with its mark and any odd last byte
     // of a UTF-16 file.
     QByteArray toBytes() const;
+    // The same bytes handed to `give` a piece at a time (each valid during
+    // its call only), so they are never held whole; without the mark when
+    // `withMark` is false.
+    void write(const std::function<void(QByteArrayView piece)> &give, bool withMark = true) const;
 
     // The value of the first line named key in the first section named
     // section (both without regard to case), or nothing.
     std::optional<QString> value(const QString &section, const QString &key) const;
+    // How long that value is as the bytes hold it, before it is decoded: in
+    // bytes, or in two-byte units of UTF-16; nothing when there is none.
+    // Writes are not looked at.
+    std::optional<qsizetype> storedValueUnits(const QString &section, const QString &key) const;
     // Finds the first line of each of `keys` in the first section named
     // `section` in one pass over the bytes: the lookups and writes of those
     // keys that follow cost nothing more, however many lines the section has.
@@ -65,6 +77,10 @@ class IniDocument
     void visit(const std::function<void(QStringView section)> &section,
                const std::function<void(QStringView line)> &line, bool onlyReencoded = false) const;
     bool hasSections() const;
+    // Whether a line (not a section's name) visit() gives holds a byte that could not be decoded
+    // (HasUndecodedBytes). The lines are decoded a piece at a time: a line
+    // of many megabytes is never held as text.
+    bool hasUndecodedBytes() const;
 
     TextEncoding encoding() const { return m_encoding; }
 

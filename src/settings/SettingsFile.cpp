@@ -7,6 +7,7 @@
 #include "settings/SettingsKeys.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 
 #include <algorithm>
@@ -28,28 +29,8 @@ bool hasLineBreakOrNul(const QString &text)
     return false;
 }
 
-using Pieces = FileWriter::Pieces;
-
-// The bytes a save writes over `old`. A file already in the form a save
-// writes keeps every byte outside its first section "Optionen": only that
-// section is read, changed and written anew, so a save costs little more
-// than writing the file. Any other file is read whole and written as the
-// document it gives.
-Pieces planSave(QByteArrayView old, const SaveWrites &writes, QByteArray &built)
-{
-    if (const auto span = FindSectionInNormalFile(old, SettingsFile::kSection)) {
-        const QByteArrayView section = old.sliced(span->begin, span->end - span->begin);
-        if (span->encoding == TextEncoding::Utf8) {
-            built = ApplyWrites(IniDocument::fromBytes("\xEF\xBB\xBF" + section.toByteArray()), writes);
-            built.remove(0, 3); // the mark stays where it is, at the start of the file
-        } else {
-            built = ApplyWrites(IniDocument::fromBytes(section.toByteArray()), writes);
-        }
-        return {old.first(span->begin), built, old.sliced(span->end)};
-    }
-    built = ApplyWrites(IniDocument::fromBytes(QByteArray::fromRawData(old.data(), old.size())), writes);
-    return {built};
-}
+using Content = FileWriter::Content;
+using Emit = FileWriter::Emit;
 
 // The 23 keys of the section are found in one pass over it.
 void findTheKeys(const IniDocument &document)
@@ -58,6 +39,66 @@ void findTheKeys(const IniDocument &document)
     for (const KeyInfo &info : kKeys)
         names.append(QString::fromLatin1(info.name));
     document.findLines(QString::fromLatin1(SettingsFile::kSection), names);
+}
+
+// A value of the 23 keys over the bound refuses the whole file, before it
+// is decoded: decoding gives at most one character per unit of the bytes
+// and at least one per three, so only a length in between is counted.
+void refuseOverlongValues(const IniDocument &document, const QString &path)
+{
+    constexpr qsizetype kMax = SettingsFile::kMaxValueLength;
+    const QString section = QString::fromLatin1(SettingsFile::kSection);
+    findTheKeys(document);
+    for (const KeyInfo &info : kKeys) {
+        const QString key = QString::fromLatin1(info.name);
+        const std::optional<qsizetype> units = document.storedValueUnits(section, key);
+        if (!units || *units <= kMax)
+            continue;
+        if (*units <= 3 * kMax && document.value(section, key).value_or(QString()).size() <= kMax)
+            continue;
+        throw Failure(
+            QCoreApplication::translate("FileWriter", "Datei %1 kann nicht geöffnet werden. %2")
+                .arg(path, QCoreApplication::translate(
+                               "SettingsFile", "Der Wert von %1 ist länger als %2 Zeichen; so lange Werte "
+                                               "liest das Programm nicht.")
+                               .arg(key)
+                               .arg(kMax)));
+    }
+}
+
+void applyWrites(IniDocument &document, const SaveWrites &writes)
+{
+    SettingsEdit edit(document);
+    writes(edit);
+}
+
+// The bytes a save writes over `old` (read from `path`). A file already in
+// the form a save writes keeps every byte outside its first section
+// "Optionen": only that section is read, changed and written anew, so a
+// save costs little more than writing the file. Any other file is read
+// whole and written as the document it gives. The new bytes are made a
+// piece at a time as they are compared and written: a save holds the old
+// file and one piece of the new one, never both whole.
+Content planSave(QByteArrayView old, const SaveWrites &writes, const QString &path)
+{
+    if (const auto span = FindSectionInNormalFile(old, SettingsFile::kSection)) {
+        // The file's mark stays where it is, at its start.
+        IniDocument section =
+            IniDocument::fromSection(old.sliced(span->begin, span->end - span->begin), span->encoding);
+        refuseOverlongValues(section, path);
+        applyWrites(section, writes);
+        const QByteArrayView before = old.first(span->begin);
+        const QByteArrayView after = old.sliced(span->end);
+        return Content([section, before, after](const Emit &give) {
+            give(before);
+            section.write(give, false);
+            give(after);
+        });
+    }
+    IniDocument document = IniDocument::fromBytes(QByteArray::fromRawData(old.data(), old.size()));
+    refuseOverlongValues(document, path);
+    applyWrites(document, writes);
+    return Content([document](const Emit &give) { document.write(give); });
 }
 
 } // namespace
@@ -90,6 +131,12 @@ QString SettingsSnapshot::ReadOption(const QString &key, const QString &def) con
 
 void SettingsEdit::WriteOption(const QString &key, const QString &value)
 {
+    if (value.size() > SettingsFile::kMaxValueLength)
+        throw Failure(QCoreApplication::translate(
+                          "SettingsFile", "Der Wert für %1 ist länger als %2 Zeichen und wird deshalb nicht "
+                                          "gespeichert. Bitte den Wert im Feld kürzen")
+                          .arg(key)
+                          .arg(SettingsFile::kMaxValueLength));
     if (hasLineBreakOrNul(value))
         throw Failure(QCoreApplication::translate(
                           "SettingsFile", "Der Wert für %1 enthält einen Zeilenumbruch oder ein NUL-Zeichen "
@@ -155,12 +202,18 @@ QByteArray ApplyWrites(IniDocument document, const SaveWrites &writes)
     return document.toBytes();
 }
 
+QByteArray DigestOfWrites(IniDocument document, const SaveWrites &writes)
+{
+    applyWrites(document, writes);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    document.write([&hash](QByteArrayView piece) { hash.addData(piece); });
+    return hash.result();
+}
+
 QByteArray ApplyWritesToFile(QByteArrayView file, const SaveWrites &writes)
 {
-    QByteArray built;
     QByteArray out;
-    for (QByteArrayView piece : planSave(file, writes, built))
-        out += piece;
+    planSave(file, writes, QString()).forEach([&out](QByteArrayView piece) { out += piece; });
     return out;
 }
 
@@ -191,22 +244,25 @@ SettingsSnapshot SettingsFile::Load() const
     std::optional<QByteArray> bytes = writer().ReadOwned();
     if (!bytes)
         return SettingsSnapshot(IniDocument(), false);
-    return SettingsSnapshot(IniDocument::adoptBytes(std::move(*bytes)), true);
+    SettingsSnapshot snapshot(IniDocument::adoptBytes(std::move(*bytes)), true);
+    refuseOverlongValues(snapshot.document(), m_path);
+    return snapshot;
 }
 
 namespace
 {
 
 // The file's new content, built by `writes` on what it holds (the save plan),
-// for a save or its dry run alike.
-FileWriter::Build buildSave(const SaveWrites &writes, QByteArray &built)
+// for a save or its dry run alike. The pieces it is made of are wiped once
+// handed on: they hold the passwords too.
+FileWriter::Build buildSave(const SaveWrites &writes, const QString &path)
 {
-    return [&writes, &built](std::optional<QByteArrayView> old) -> Pieces {
-        files::Wipe(built.data(), size_t(built.size()));
+    return [&writes, &path](std::optional<QByteArrayView> old) -> Content {
         if (old)
-            return planSave(*old, writes, built);
-        built = ApplyWrites(IniDocument(), writes);
-        return {built};
+            return planSave(*old, writes, path);
+        IniDocument document;
+        applyWrites(document, writes);
+        return Content([document](const Emit &give) { document.write(give); });
     };
 }
 
@@ -214,18 +270,12 @@ FileWriter::Build buildSave(const SaveWrites &writes, QByteArray &built)
 
 bool SettingsFile::Update(const SaveWrites &writes)
 {
-    // The new section (or file) holds the passwords too: it is overwritten
-    // before its memory goes back.
-    QByteArray built;
-    const files::WipeOnExit wiper(built);
-    return writer().Update(buildSave(writes, built));
+    return writer().Update(buildSave(writes, m_path));
 }
 
 bool SettingsFile::Preview(const SaveWrites &writes) const
 {
-    QByteArray built;
-    const files::WipeOnExit wiper(built);
-    return writer().WouldChange(buildSave(writes, built));
+    return writer().WouldChange(buildSave(writes, m_path));
 }
 
 QString SettingsFile::ReadOption(const QString &key, const QString &def) const

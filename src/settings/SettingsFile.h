@@ -89,6 +89,9 @@ using SaveWrites = std::function<void(SettingsEdit &)>;
 
 // The bytes a save of `writes` onto `document` (as it was read) produces.
 QByteArray ApplyWrites(IniDocument document, const SaveWrites &writes);
+// A digest (SHA-256) of the same bytes, made a piece at a time: two saves
+// are compared without either file being held whole.
+QByteArray DigestOfWrites(IniDocument document, const SaveWrites &writes);
 // The same from the file's bytes, the way a save builds them: a file already
 // in the form a save writes keeps all but its section "Optionen" as it is.
 QByteArray ApplyWritesToFile(QByteArrayView file, const SaveWrites &writes);
@@ -113,6 +116,12 @@ class SettingsFile : public OptionReader, public OptionWriter
     // columns included); a larger file is refused before it is read, so a
     // stray huge file neither takes the memory nor is replaced by a save.
     static constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+    // The longest value of the 23 keys, in characters. Real ones are a few
+    // kilobytes at most; a file holding a longer one is refused when it is
+    // read, and a save refuses to write one, so the editor never holds a
+    // value of many megabytes as text (twice its bytes) beside the file it
+    // came from.
+    static constexpr qsizetype kMaxValueLength = qsizetype(256) * 1024;
 
     explicit SettingsFile(QString path);
     // The settings file in the given directory (the executable's).

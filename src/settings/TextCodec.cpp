@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <array>
 
 namespace
@@ -180,6 +182,11 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
         *d++ = QChar(bigEndian ? char16_t((s[i] << 8) | s[i + 1]) : char16_t((s[i + 1] << 8) | s[i]));
     return out;
+}
+
+bool HasUndecodedBytes(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isEscapedByte(c.unicode()); });
 }
 
 QString DecodeSettingsBytes(QByteArrayView bytes, TextEncoding encoding)

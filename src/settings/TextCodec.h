@@ -31,6 +31,10 @@ QString DecodeSettingsBytes(QByteArrayView bytes, TextEncoding encoding);
 // too); an odd last byte is no unit and left out.
 QString DecodeUtf16(QByteArrayView bytes, bool bigEndian);
 
+// Whether the text carries a byte that could not be decoded (or a unit of
+// UTF-16 that looks like one).
+bool HasUndecodedBytes(QStringView text);
+
 // Text in the given encoding, with its mark for UTF-8 and UTF-16.
 // TextEncoding::None is written like Ansi (no mark).
 QByteArray EncodeSettingsText(const QString &text, TextEncoding encoding);

@@ -156,4 +156,71 @@ TEST(IniDocument, BytesParseAsTheirDecodedText)
     }
 }
 
+// A save hands the new bytes on a piece at a time; together they are the
+// bytes toBytes() gives, whatever the file's encoding and the length of its
+// lines, before and after writes. A large file goes in many pieces.
+TEST(IniDocument, BytesWrittenInPiecesAreTheWholeBytes)
+{
+    QByteArray shortLines = "[Optionen]\nZQHost=h\n[Anzeige]\n";
+    for (int i = 0; shortLines.size() < (2 << 20); ++i)
+        shortLines += "k" + QByteArray::number(i) + "=v\n";
+    const QByteArray longLine =
+        "[Optionen]\r\nZQHost=h\r\n[Anzeige]\r\nBild=" + QByteArray(3 << 20, 'x') + "\r\n";
+    const QByteArray files[] = {
+        QByteArray(),
+        shortLines,
+        longLine,
+        "\xEF\xBB\xBF" + longLine.first(600000) + "\xC3\xA4\xC3\r\n",
+        QByteArrayLiteral("\xFF\xFE[\0O\0]\0\r\0\n\0a\0=\0\xE4\0\x01") + QByteArray(700001, 'y'),
+        QByteArray(1 << 20, '['),
+    };
+    for (const QByteArray &bytes : files) {
+        IniDocument doc = IniDocument::fromBytes(bytes);
+        for (int round = 0; round < 2; ++round) {
+            QByteArray joined;
+            int pieces = 0;
+            doc.write([&](QByteArrayView piece) {
+                joined += piece;
+                ++pieces;
+            });
+            EXPECT_EQ(joined, doc.toBytes()) << bytes.size() << " round " << round;
+            if (bytes.size() > (1 << 20)) {
+                EXPECT_GT(pieces, 2) << bytes.size();
+            }
+            doc.setValue(kOpt, QStringLiteral("ZQHost"), QStringLiteral("neu \u00e4"));
+            doc.setValue(QStringLiteral("Neu"), QStringLiteral("X"), QStringLiteral("1"));
+        }
+    }
+}
+
+// Bytes that are no UTF-8 are found a piece at a time just as in whole
+// lines: a character cut by a piece's end is no such byte, a bad byte far
+// into a long line is found, a section's name is not looked at.
+TEST(IniDocument, UndecodedBytesFoundInLongLines)
+{
+    const QByteArray umlauts = QByteArray("\xC3\xA4").repeated(100000);
+    const QByteArray euros = QByteArray("\xE2\x82\xAC").repeated(70000);
+    const QByteArray files[] = {
+        "\xEF\xBB\xBF[Optionen]\r\nA=x" + umlauts + "\r\n",
+        "\xEF\xBB\xBF[Optionen]\r\nA=x" + euros + "\r\n",
+        "\xEF\xBB\xBF[Optionen]\r\nA=xx" + euros + "\xF0\x9F\x98\x80\r\n",
+        "\xEF\xBB\xBF[Optionen]\r\nA=" + umlauts + "\xC3\r\n",
+        "\xEF\xBB\xBF[Optionen]\r\n" + umlauts + "\x80=1\r\n",
+        "\xEF\xBB\xBF[\xC3]\r\nA=1\r\n",
+        "[Optionen]\r\nA=" + QByteArray(300000, '\x81') + "\r\n",
+        QByteArrayLiteral("\xFF\xFE[\0O\0]\0\n\0a\0=\0") + QByteArray(200000, 'y') +
+            QByteArray("\x80\xDC", 2),
+    };
+    for (const QByteArray &bytes : files) {
+        const IniDocument doc = IniDocument::fromBytes(bytes);
+        bool inWholeLines = false;
+        doc.visit([](QStringView) {},
+                  [&](QStringView line) { inWholeLines = inWholeLines || HasUndecodedBytes(line); });
+        EXPECT_EQ(doc.hasUndecodedBytes(), inWholeLines) << bytes.right(8).toHex().constData();
+    }
+    for (int clean : {0, 1, 2})
+        EXPECT_FALSE(IniDocument::fromBytes(files[clean]).hasUndecodedBytes()) << clean;
+    EXPECT_TRUE(IniDocument::fromBytes(files[3]).hasUndecodedBytes());
+}
+
 } // namespace

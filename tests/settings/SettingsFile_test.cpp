@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -300,6 +301,63 @@ TEST_F(SettingsFileTest, FileOverTheBoundIsRefusedUnread)
     const SettingsSnapshot atTheBound = file().Load();
     EXPECT_TRUE(atTheBound.fromFile());
     EXPECT_FALSE(atTheBound.document().hasSections());
+}
+
+// A value of the editor's keys is at most kMaxValueLength characters: a
+// file with a longer one is refused by a load and by a save, which leaves
+// it as it is; characters count, not bytes, in every encoding. Longer
+// values of keys the editor does not hold are kept as they are.
+TEST_F(SettingsFileTest, ValueOverTheBoundRefusesTheFile)
+{
+    constexpr qsizetype kMax = SettingsFile::kMaxValueLength;
+    ASSERT_EQ(kMax, 262144);
+    const QString refused = "Datei " + path() +
+                            " kann nicht geöffnet werden. Der Wert von InfoZeile ist länger als 262144 "
+                            "Zeichen; so lange Werte liest das Programm nicht.";
+    const QByteArray ae = "\xC3\xA4";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qsizetype length; // of InfoZeile as read, or -1: refused
+    };
+    const Case cases[] = {
+        {"at the bound", "[Optionen]\r\nInfoZeile=" + QByteArray(kMax, 'a') + "\r\n", kMax},
+        {"one over", "[Optionen]\r\nInfoZeile=" + QByteArray(kMax + 1, 'a') + "\r\n", -1},
+        {"spaces around are not the value", "[Optionen]\r\nInfoZeile=  " + QByteArray(kMax, 'a') + " \r\n",
+         kMax},
+        {"utf-8 at the bound", "\xEF\xBB\xBF[Optionen]\r\nInfoZeile=" + ae.repeated(kMax) + "\r\n", kMax},
+        {"utf-8 one over", "\xEF\xBB\xBF[Optionen]\r\nInfoZeile=" + ae.repeated(kMax + 1) + "\r\n", -1},
+        {"megabytes", "[Optionen]\r\nInfoZeile=" + QByteArray(8 << 20, 'a') + "\r\n", -1},
+        {"utf-16 one over",
+         utf16("\xFF\xFE", (u"[Optionen]\nInfoZeile=" + std::u16string(size_t(kMax + 1), u'x')).c_str(),
+               false),
+         -1},
+        {"other key", "[Optionen]\r\nBild=" + QByteArray(3 * kMax, 'a') + "\r\nInfoZeile=i\r\n", 1},
+        {"other section", "[Anzeige]\r\nInfoZeile=" + QByteArray(3 * kMax, 'a') + "\r\n", 0},
+    };
+    for (const Case &c : cases) {
+        write(c.bytes);
+        if (c.length < 0) {
+            EXPECT_EQ(FailureOf([&] { file().Load(); }), refused) << c.name;
+            EXPECT_EQ(FailureOf([&] { file().WriteOption("ZQHost", "neu"); }), refused) << c.name;
+            EXPECT_EQ(bytes(), c.bytes) << c.name;
+            continue;
+        }
+        EXPECT_EQ(file().Load().ReadOption("InfoZeile", QString()).size(), c.length) << c.name;
+        file().WriteOption("ZQHost", "neu");
+        IniDocument expected = IniDocument::fromBytes(c.bytes);
+        expected.setValue("Optionen", "ZQHost", "neu");
+        EXPECT_EQ(bytes(), expected.toBytes()) << c.name;
+    }
+
+    // A save writes no value it would refuse to read back.
+    write("[Optionen]\r\nZQHost=alt\r\n");
+    EXPECT_EQ(FailureOf([&] { file().WriteOption("ZQHost", QString(kMax + 1, u'b')); }),
+              "Der Wert für ZQHost ist länger als 262144 Zeichen und wird deshalb nicht gespeichert. Bitte "
+              "den Wert im Feld kürzen");
+    EXPECT_EQ(bytes(), "[Optionen]\r\nZQHost=alt\r\n");
+    file().WriteOption("ZQHost", QString(kMax, u'\u00e4'));
+    EXPECT_EQ(file().Load().ReadOption("ZQHost", QString()), QString(kMax, u'\u00e4'));
 }
 
 TEST_F(SettingsFileTest, KeyTableDefaultsAndConversions)
