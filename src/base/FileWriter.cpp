@@ -362,6 +362,43 @@ bool sameContent(QByteArrayView old, const Pieces &pieces)
     return true;
 }
 
+// The same rule for a file not read yet: its bytes are compared with the
+// pieces through a small buffer, up to the first difference, so a file of
+// tens of megabytes is neither held whole nor read to its end when its
+// first bytes differ. Read with pread: the descriptor's offset stays at the
+// start for a later read of the whole. A file that ends early or goes on
+// beyond the pieces is not the same; a failed read throws as a whole read
+// would.
+bool sameAsFile(const QString &path, int fd, const Pieces &pieces)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    struct Buffer {
+        char bytes[kChunk];
+        ~Buffer() { files::Wipe(bytes, sizeof bytes); }
+    } chunk;
+    char *const buffer = chunk.bytes;
+    off_t at = 0;
+    const auto readAt = [&](char *into, qsizetype size) -> qsizetype {
+        for (;;) {
+            const ssize_t got = ::pread(fd, into, size_t(size), at);
+            if (got >= 0)
+                return qsizetype(got);
+            if (errno != EINTR)
+                failOpen(path, SystemText(errno));
+        }
+    };
+    for (QByteArrayView piece : pieces) {
+        while (!piece.isEmpty()) {
+            const qsizetype got = readAt(buffer, std::min(kChunk, piece.size()));
+            if (got == 0 || std::memcmp(buffer, piece.data(), size_t(got)) != 0)
+                return false;
+            piece = piece.sliced(got);
+            at += got;
+        }
+    }
+    return readAt(buffer, 1) == 0;
+}
+
 // Rewrites the file in place: for a folder we may not create files in, and
 // for a file whose owner a new file could not keep. The journal holds the
 // new text before the first old byte is overwritten, so a killed rewrite is
@@ -615,8 +652,13 @@ bool FileWriter::write(const Build &build, bool buildOnOld)
                 return old;
             };
             const Pieces bytes = build(buildOnOld ? std::optional<QByteArrayView>(readOld()) : std::nullopt);
-            if (file.st.st_size == files::TotalSize(bytes) && sameContent(readOld(), bytes))
-                return false;
+            if (file.st.st_size == files::TotalSize(bytes)) {
+                // Not read yet (and within the bound a whole read keeps):
+                // compared piece by piece instead.
+                const bool streamed = !wiper && !overLimit(file.st, m_sizeLimit);
+                if (streamed ? sameAsFile(m_path, file.fd.get(), bytes) : sameContent(readOld(), bytes))
+                    return false;
+            }
             // A file without its owner's write bit is read-only for everyone,
             // root included; the rest of its protection the system checks.
             if (!(file.st.st_mode & S_IWUSR))

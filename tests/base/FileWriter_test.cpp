@@ -264,9 +264,72 @@ const SameContentCase kSameContentCases[] = {
     {"UpdateOtherInPlace", true, false, "[Optionen]\r\nZQHost=b\r\n", true},
     {"UpdateLonger", false, false, "[Optionen]\r\nZQHost=a\r\nVollBild=ja\r\n", true},
     {"UpdateEmptied", false, false, "", true},
+    {"ReplaceSameInPlace", true, true, "[Optionen]\r\nZQHost=a\r\n", false},
+    {"ReplaceOtherInPlace", true, true, "[Optionen]\r\nZQHost=b\r\n", true},
+    {"ReplaceShorter", false, true, "[Optionen]\r\n", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameContent, ::testing::ValuesIn(kSameContentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A file of some hundred kilobytes replaced by content of its length: the
+// comparison reads it in parts, and a difference anywhere, the parts'
+// borders and the very last byte included, is written.
+struct LargeReplaceCase {
+    const char *name;
+    bool inPlace;
+    qsizetype changedAt; // negative: nothing changed
+};
+
+void PrintTo(const LargeReplaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LargeReplace : public Journaled, public ::testing::WithParamInterface<LargeReplaceCase>
+{
+};
+
+TEST_P(LargeReplace, WritesExactlyWhatDiffers)
+{
+    const LargeReplaceCase &c = GetParam();
+    QByteArray old(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char('a' + i % 23);
+    dir.write("logo.png", old);
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Native(dir.path("logo.png")).constData(), past, 0), 0);
+    const ino_t inode = InodeOf(dir.path("logo.png"));
+    QByteArray now = old;
+    if (c.changedAt >= 0)
+        now[c.changedAt] = '#';
+    FileWriter writer(dir.path("logo.png"));
+    writer.setRewriteInPlace(c.inPlace);
+    const bool changes = c.changedAt >= 0;
+    EXPECT_EQ(writer.Replace(now), changes);
+    EXPECT_EQ(dir.read("logo.png"), now);
+    struct stat st {
+    };
+    ASSERT_EQ(::stat(Native(dir.path("logo.png")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec == 1000000000, !changes);
+    if (!changes) {
+        EXPECT_EQ(st.st_ino, inode);
+    }
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+const LargeReplaceCase kLargeReplaceCases[] = {
+    {"Same", false, -1},
+    {"SameInPlace", true, -1},
+    {"FirstByte", false, 0},
+    {"LastByteOfTheFirstPart", false, 65535},
+    {"FirstByteOfTheSecondPart", false, 65536},
+    {"Middle", false, 150001},
+    {"LastByte", false, 299999},
+    {"LastByteInPlace", true, 299999},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeReplace, ::testing::ValuesIn(kLargeReplaceCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WouldChange, WithoutAFileBuildsOnNothing)
