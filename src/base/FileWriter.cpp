@@ -460,6 +460,14 @@ struct WriteOptions {
     bool unnamedTemp;
     bool inPlace;
     bool privateFiles;
+    // The caller's last word before anything changes (may be empty).
+    const std::function<void()> &beforeReplace;
+
+    void lastWord() const
+    {
+        if (beforeReplace)
+            beforeReplace();
+    }
 };
 
 // Replaces the existing, locked file by one with the bytes, keeping its
@@ -468,8 +476,10 @@ struct WriteOptions {
 void replaceExisting(const QString &shown, const LockedFile &file, const std::function<QByteArrayView()> &old,
                      const Pieces &bytes, const WriteOptions &options)
 {
-    if (options.inPlace)
+    if (options.inPlace) {
+        options.lastWord();
         return writeInPlace(shown, file, old(), bytes);
+    }
     const Fd dir = lockFolder(shown, file.target, options.lockWaitMs);
     const QString name = nameOf(file.target);
     removeLeftovers(dir.get(), name);
@@ -479,19 +489,23 @@ void replaceExisting(const QString &shown, const LockedFile &file, const std::fu
             continue;
         NewFile created(dir.get(), name);
         if (const int error = created.create(unnamed, true)) {
-            if (error == EACCES || error == EPERM || error == EROFS)
+            if (error == EACCES || error == EPERM || error == EROFS) {
+                options.lastWord();
                 return writeInPlace(shown, file, old(), bytes);
+            }
             failCreate(shown, SystemText(error));
         }
         if (!sameOwner && ::fchown(created.fd(), file.st.st_uid, file.st.st_gid) != 0) {
             // Only root may give a file away; a copy owned by us would shut
             // out the owner's display program.
             created.discard();
+            options.lastWord();
             return writeInPlace(shown, file, old(), bytes);
         }
         if (::fchmod(created.fd(), file.st.st_mode & 07777) != 0)
             failCreate(shown, SystemText(errno));
         fill(created, shown, bytes);
+        options.lastWord();
         const int named = created.name();
         if (named == EXDEV && unnamed)
             continue; // no way to name an unnamed file here: start over with a named one
@@ -523,6 +537,7 @@ bool createNew(const QString &shown, const QString &target, const Pieces &bytes,
         if (const int error = file.create(unnamed, options.privateFiles))
             failCreate(shown, SystemText(error));
         fill(file, shown, bytes);
+        options.lastWord();
         const int error = file.linkAsNew();
         if (error == EEXIST)
             return false;
@@ -555,10 +570,12 @@ struct ReadWiper {
 
 } // namespace
 
-bool WriteFileAtomically(const QString &path, QByteArrayView bytes)
+bool WriteFileAtomically(const QString &path, QByteArrayView bytes,
+                         const std::function<void()> &beforeReplace)
 {
     FileWriter writer(path);
     writer.setNewFilesPrivate(false);
+    writer.setBeforeReplace(beforeReplace);
     return writer.Replace(bytes);
 }
 
@@ -629,7 +646,7 @@ bool FileWriter::WouldChange(const Build &build) const
 
 bool FileWriter::write(const Build &build, bool buildOnOld)
 {
-    const WriteOptions options{m_lockWaitMs, m_unnamedTemp, m_inPlace, m_private};
+    const WriteOptions options{m_lockWaitMs, m_unnamedTemp, m_inPlace, m_private, m_beforeReplace};
     for (int attempt = 0;; ++attempt) {
         LockedFile file;
         if (openLocked(m_path, true, m_lockWaitMs, file)) {
@@ -656,8 +673,10 @@ bool FileWriter::write(const Build &build, bool buildOnOld)
                 // Not read yet (and within the bound a whole read keeps):
                 // compared piece by piece instead.
                 const bool streamed = !wiper && !overLimit(file.st, m_sizeLimit);
-                if (streamed ? sameAsFile(m_path, file.fd.get(), bytes) : sameContent(readOld(), bytes))
+                if (streamed ? sameAsFile(m_path, file.fd.get(), bytes) : sameContent(readOld(), bytes)) {
+                    options.lastWord();
                     return false;
+                }
             }
             // A file without its owner's write bit is read-only for everyone,
             // root included; the rest of its protection the system checks.

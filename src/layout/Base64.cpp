@@ -26,6 +26,51 @@ inline uint32_t valueOf(char16_t c)
     return c < 128 ? kValues[c] : kInvalid;
 }
 
+inline uint32_t valueOf(char c)
+{
+    return valueOf(char16_t(uchar(c)));
+}
+
+// One decoder for UTF-16 text and for bytes, a byte taken as the character
+// of its Latin-1 reading.
+template <typename Char> bool decode(const Char *in, qsizetype n, QByteArray &out)
+{
+    // Padding: one or two '=' closing a text of whole groups of four.
+    if (n > 0 && in[n - 1] == '=') {
+        if (n % 4 != 0)
+            return false;
+        n -= n >= 2 && in[n - 2] == '=' ? 2 : 1;
+    }
+    out.resize(n * 6 / 8);
+    auto *dst = reinterpret_cast<uint8_t *>(out.data());
+    const qsizetype whole = n / 4 * 4;
+    for (qsizetype i = 0; i < whole; i += 4, dst += 3) {
+        const uint32_t a = valueOf(in[i]), b = valueOf(in[i + 1]), c = valueOf(in[i + 2]),
+                       d = valueOf(in[i + 3]);
+        // Valid values are below 64; kInvalid has the high bit.
+        if ((a | b | c | d) & 0x80)
+            return false;
+        const uint32_t v = a << 18 | b << 12 | c << 6 | d;
+        dst[0] = uint8_t(v >> 16);
+        dst[1] = uint8_t(v >> 8);
+        dst[2] = uint8_t(v);
+    }
+    uint32_t bits = 0;
+    int count = 0;
+    for (qsizetype i = whole; i < n; ++i) {
+        const uint32_t v = valueOf(in[i]);
+        if (v == kInvalid)
+            return false;
+        bits = bits << 6 | v;
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            *dst++ = uint8_t(bits >> count);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 qsizetype Base64Length(qsizetype size)
@@ -56,40 +101,10 @@ void EncodeBase64(QByteArrayView bytes, char *out)
 
 bool DecodeBase64(QStringView text, QByteArray &out)
 {
-    qsizetype n = text.size();
-    // Padding: one or two '=' closing a text of whole groups of four.
-    if (n > 0 && text[n - 1] == u'=') {
-        if (n % 4 != 0)
-            return false;
-        n -= n >= 2 && text[n - 2] == u'=' ? 2 : 1;
-    }
-    out.resize(n * 6 / 8);
-    const char16_t *in = text.utf16();
-    auto *dst = reinterpret_cast<uint8_t *>(out.data());
-    const qsizetype whole = n / 4 * 4;
-    for (qsizetype i = 0; i < whole; i += 4, dst += 3) {
-        const uint32_t a = valueOf(in[i]), b = valueOf(in[i + 1]), c = valueOf(in[i + 2]),
-                       d = valueOf(in[i + 3]);
-        // Valid values are below 64; kInvalid has the high bit.
-        if ((a | b | c | d) & 0x80)
-            return false;
-        const uint32_t v = a << 18 | b << 12 | c << 6 | d;
-        dst[0] = uint8_t(v >> 16);
-        dst[1] = uint8_t(v >> 8);
-        dst[2] = uint8_t(v);
-    }
-    uint32_t bits = 0;
-    int count = 0;
-    for (qsizetype i = whole; i < n; ++i) {
-        const uint32_t v = valueOf(in[i]);
-        if (v == kInvalid)
-            return false;
-        bits = bits << 6 | v;
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            *dst++ = uint8_t(bits >> count);
-        }
-    }
-    return true;
+    return decode(text.utf16(), text.size(), out);
+}
+
+bool DecodeBase64(QByteArrayView text, QByteArray &out)
+{
+    return decode(text.data(), text.size(), out);
 }

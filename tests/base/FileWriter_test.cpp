@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <stddef.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -330,6 +332,93 @@ const LargeReplaceCase kLargeReplaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LargeReplace, ::testing::ValuesIn(kLargeReplaceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The caller's last word comes on every way a write ends well, after the
+// new content is ready and before the file changes: what it throws leaves
+// the file (or its absence) as it was, with nothing beside it.
+struct LastWordCase {
+    const char *name;
+    std::optional<QByteArray> old; // none: no file yet
+    QByteArray now;
+    bool inPlace;
+    bool unnamedTemp;
+};
+
+void PrintTo(const LastWordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LastWord : public Journaled, public ::testing::WithParamInterface<LastWordCase>
+{
+  protected:
+    void prepare() const
+    {
+        if (GetParam().old)
+            dir.write("anzeige.ini", *GetParam().old);
+    }
+    FileWriter writer(const std::function<void()> &call) const
+    {
+        FileWriter w(path());
+        w.setRewriteInPlace(GetParam().inPlace);
+        w.setUnnamedTempFiles(GetParam().unnamedTemp);
+        w.setBeforeReplace(call);
+        return w;
+    }
+    QStringList expectedEntries() const
+    {
+        return GetParam().old ? QStringList{"anzeige.ini"} : QStringList();
+    }
+};
+
+TEST_P(LastWord, ThrownLeavesTheFileAsItWas)
+{
+    const LastWordCase &c = GetParam();
+    prepare();
+    int calls = 0;
+    FileWriter w = writer([&calls] {
+        ++calls;
+        throw Failure(QStringLiteral("Das Logo ist kein PNG-Bild"));
+    });
+    EXPECT_EQ(FailureOf([&] { w.Replace(c.now); }), QStringLiteral("Das Logo ist kein PNG-Bild"));
+    EXPECT_EQ(calls, 1);
+    if (c.old) {
+        EXPECT_EQ(dir.read("anzeige.ini"), *c.old);
+    }
+    EXPECT_EQ(Entries(dir), expectedEntries());
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_P(LastWord, IsHeardBeforeTheFileChanges)
+{
+    const LastWordCase &c = GetParam();
+    prepare();
+    int calls = 0;
+    std::optional<QByteArray> seen = std::nullopt;
+    FileWriter w = writer([&] {
+        ++calls;
+        QFile file(path());
+        seen = file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    });
+    EXPECT_EQ(w.Replace(c.now), c.old != c.now);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(seen, c.old);
+    EXPECT_EQ(dir.read("anzeige.ini"), c.now);
+}
+
+const LastWordCase kLastWordCases[] = {
+    {"NewFile", std::nullopt, "[Optionen]\r\n", false, true},
+    {"NewNamedFile", std::nullopt, "[Optionen]\r\n", false, false},
+    {"Replaced", QByteArray("alt"), "[Optionen]\r\n", false, true},
+    {"ReplacedByANamedFile", QByteArray("alt"), "[Optionen]\r\n", false, false},
+    {"OfTheSameLength", QByteArray("alt"), "neu", false, true},
+    {"Unchanged", QByteArray("alt"), "alt", false, true},
+    {"InPlace", QByteArray("alt"), "[Optionen]\r\n", true, true},
+    {"UnchangedInPlace", QByteArray("alt"), "alt", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastWord, ::testing::ValuesIn(kLastWordCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WouldChange, WithoutAFileBuildsOnNothing)
