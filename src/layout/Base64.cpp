@@ -1,6 +1,7 @@
 #include "layout/Base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -9,26 +10,37 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 constexpr uint8_t kInvalid = 0xFF;
 
-// The 6-bit value of each character below 128; kInvalid for the rest.
-constexpr std::array<uint8_t, 128> makeValues()
+// The 6-bit value of each byte; kInvalid for the rest (all from 128 on).
+constexpr std::array<uint8_t, 256> makeValues()
 {
-    std::array<uint8_t, 128> values{};
+    std::array<uint8_t, 256> values{};
     for (auto &v : values)
         v = kInvalid;
     for (uint8_t i = 0; i < 64; ++i)
         values[size_t(kAlphabet[i])] = i;
     return values;
 }
-constexpr std::array<uint8_t, 128> kValues = makeValues();
+constexpr std::array<uint8_t, 256> kValues = makeValues();
+
+// The two characters of each 12-bit value.
+constexpr std::array<std::array<char, 2>, 4096> makePairs()
+{
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (size_t v = 0; v < pairs.size(); ++v)
+        pairs[v] = {kAlphabet[v >> 6], kAlphabet[v & 63]};
+    return pairs;
+}
+constexpr std::array<std::array<char, 2>, 4096> kPairs = makePairs();
 
 inline uint32_t valueOf(char16_t c)
 {
     return c < 128 ? kValues[c] : kInvalid;
 }
 
+// A byte is the character of its Latin-1 reading: one look-up, no test.
 inline uint32_t valueOf(char c)
 {
-    return valueOf(char16_t(uchar(c)));
+    return kValues[uchar(c)];
 }
 
 // One decoder for UTF-16 text and for bytes, a byte taken as the character
@@ -82,12 +94,11 @@ void EncodeBase64(QByteArrayView bytes, char *out)
 {
     const auto *in = reinterpret_cast<const uint8_t *>(bytes.data());
     const qsizetype whole = bytes.size() / 3 * 3;
+    // Twelve bits at a time: two characters from one look-up.
     for (qsizetype i = 0; i < whole; i += 3, out += 4) {
         const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
-        out[0] = kAlphabet[v >> 18];
-        out[1] = kAlphabet[v >> 12 & 63];
-        out[2] = kAlphabet[v >> 6 & 63];
-        out[3] = kAlphabet[v & 63];
+        std::memcpy(out, kPairs[v >> 12].data(), 2);
+        std::memcpy(out + 2, kPairs[v & 0xFFF].data(), 2);
     }
     const qsizetype rest = bytes.size() - whole;
     if (rest == 0)

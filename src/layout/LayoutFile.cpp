@@ -235,7 +235,7 @@ QByteArray readRegularFile(const QString &path, qint64 budget)
                    .arg(budget));
     // One byte more than the size told: a file that grows meanwhile is cut
     // at the budget and then fails as JSON, never read without end.
-    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes = files::LargeBuffer(qsizetype(st.st_size) + 1);
     qsizetype got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
@@ -270,7 +270,7 @@ QByteArray withLogo(const QByteArray &json, const QByteArray &png)
     const QByteArray head = QByteArrayLiteral("    \"logo\": \"");
     const QByteArray tail = QByteArrayLiteral("\",\n");
     const qsizetype encoded = Base64Length(png.size());
-    QByteArray out(json.size() + head.size() + encoded + tail.size(), Qt::Uninitialized);
+    QByteArray out = files::LargeBuffer(json.size() + head.size() + encoded + tail.size());
     char *p = out.data();
     p = std::copy_n(json.constData(), at, p);
     p = std::copy(head.begin(), head.end(), p);
@@ -399,7 +399,8 @@ std::optional<Layout> fromJsonWithPlainLogo(const QByteArray &bytes)
     const QByteArrayView encoded = all.sliced(text->first, text->second - text->first);
     if (logoTextTooLong(encoded.size()))
         return std::nullopt;
-    QByteArray png;
+    // Room for the longest decoding: DecodeBase64 shrinks it to fit.
+    QByteArray png = files::LargeBuffer(encoded.size() / 4 * 3 + 3);
     if (!DecodeBase64(encoded, png))
         return std::nullopt;
     QByteArray rest;

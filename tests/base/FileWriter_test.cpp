@@ -1,4 +1,5 @@
 #include "base/Failure.h"
+#include "base/FileSystem.h"
 #include "base/FileWriter.h"
 #include "base/InPlaceJournal.h"
 #include "support/FailureOf.h"
@@ -420,6 +421,26 @@ const LastWordCase kLastWordCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LastWord, ::testing::ValuesIn(kLastWordCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A large buffer is as long as asked and all of it is ours to write; from a
+// few megabytes on it starts on a 2 MiB boundary, where huge pages can back
+// it, and shrinking it keeps that memory.
+TEST(LargeBuffer, HoldsWhatWasAskedFor)
+{
+    for (const qsizetype size :
+         {qsizetype(0), qsizetype(1), qsizetype(65537), qsizetype(4) << 20, (qsizetype(13) << 20) + 3}) {
+        QByteArray bytes = files::LargeBuffer(size);
+        ASSERT_EQ(bytes.size(), size);
+        std::memset(bytes.data(), 'x', size_t(size));
+        EXPECT_EQ(bytes.count('x'), size);
+        if (size >= (qsizetype(4) << 20)) {
+            EXPECT_EQ(reinterpret_cast<quintptr>(bytes.constData()) % (quintptr(2) << 20), 0u) << size;
+            const char *const start = bytes.constData();
+            bytes.resize(size / 2);
+            EXPECT_EQ(bytes.constData(), start);
+        }
+    }
+}
 
 TEST(WouldChange, WithoutAFileBuildsOnNothing)
 {
