@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -75,6 +76,27 @@ int WriteAll(int fd, const Pieces &pieces, off_t offset)
         }
     }
     return 0;
+}
+
+QByteArray LargeBuffer(qsizetype size)
+{
+    constexpr qsizetype kHugePage = qsizetype(2) << 20;
+    if (size < 2 * kHugePage)
+        return QByteArray(size, Qt::Uninitialized);
+    // Room to start on a boundary and to end with a whole huge page.
+    QByteArray bytes(size + 2 * kHugePage, Qt::Uninitialized);
+    const auto at = reinterpret_cast<quintptr>(bytes.constData());
+    const auto skip = qsizetype((quintptr(kHugePage) - at % quintptr(kHugePage)) % quintptr(kHugePage));
+    const quintptr start = at + quintptr(skip);
+    const quintptr end = (at + quintptr(bytes.size())) / quintptr(kHugePage) * quintptr(kHugePage);
+    // A hint: where it is not taken, the memory comes in small pages.
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), size_t(end - start), MADV_HUGEPAGE);
+    // Removing from the front moves the start of an unshared array, no byte;
+    // shrinking keeps its memory.
+    bytes.remove(0, skip);
+    bytes.resize(size);
+    return bytes;
 }
 
 void Wipe(void *data, size_t size)

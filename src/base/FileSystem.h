@@ -49,6 +49,15 @@ qsizetype TotalSize(const Pieces &pieces);
 // the file position. A full disk first cuts a write short without a cause.
 int WriteAll(int fd, const Pieces &pieces, off_t offset = -1);
 
+// `size` bytes, not initialised, for buffers of megabytes (a logo, a layout
+// file). Where the system gives huge pages on request (transparent huge
+// pages in "madvise" mode, Debian's default), the buffer starts on a 2 MiB
+// boundary and its memory comes in 2 MiB pages: on a virtual machine the
+// first touch of each 4 KiB page is a fault that can cost more than the
+// work done with the page, and a buffer of tens of megabytes has thousands.
+// Anywhere else (and for sizes under a few megabytes), a plain buffer.
+QByteArray LargeBuffer(qsizetype size);
+
 // Overwrites memory that held a file's bytes (passwords among them) in a way
 // the compiler may not leave out.
 void Wipe(void *data, size_t size);

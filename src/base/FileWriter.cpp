@@ -374,6 +374,43 @@ int writeContent(int fd, const Content &content)
     return error;
 }
 
+// The same rule for a file not read yet: its bytes are compared with the
+// pieces through a small buffer, up to the first difference, so a file of
+// tens of megabytes is neither held whole nor read to its end when its
+// first bytes differ. Read with pread: the descriptor's offset stays at the
+// start for a later read of the whole. A file that ends early or goes on
+// beyond the pieces is not the same; a failed read throws as a whole read
+// would.
+bool sameAsFile(const QString &path, int fd, const Content &content)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    struct Buffer {
+        char bytes[kChunk];
+        ~Buffer() { files::Wipe(bytes, sizeof bytes); }
+    } chunk;
+    char *const buffer = chunk.bytes;
+    off_t at = 0;
+    const auto readAt = [&](char *into, qsizetype size) -> qsizetype {
+        for (;;) {
+            const ssize_t got = ::pread(fd, into, size_t(size), at);
+            if (got >= 0)
+                return qsizetype(got);
+            if (errno != EINTR)
+                failOpen(path, SystemText(errno));
+        }
+    };
+    bool same = true;
+    content.forEach([&](QByteArrayView piece) {
+        while (same && !piece.isEmpty()) {
+            const qsizetype got = readAt(buffer, std::min(kChunk, piece.size()));
+            same = got > 0 && std::memcmp(buffer, piece.data(), size_t(got)) == 0;
+            piece = piece.sliced(got);
+            at += got;
+        }
+    });
+    return same && readAt(buffer, 1) == 0;
+}
+
 // Rewrites the file in place: for a folder we may not create files in, and
 // for a file whose owner a new file could not keep. The journal holds the
 // new text before the first old byte is overwritten, so a killed rewrite is
@@ -435,6 +472,14 @@ struct WriteOptions {
     bool unnamedTemp;
     bool inPlace;
     bool privateFiles;
+    // The caller's last word before anything changes (may be empty).
+    const std::function<void()> &beforeReplace;
+
+    void lastWord() const
+    {
+        if (beforeReplace)
+            beforeReplace();
+    }
 };
 
 // Replaces the existing, locked file by one with the bytes, keeping its
@@ -443,8 +488,10 @@ struct WriteOptions {
 void replaceExisting(const QString &shown, const LockedFile &file, const std::function<QByteArrayView()> &old,
                      const Content &bytes, const WriteOptions &options)
 {
-    if (options.inPlace)
+    if (options.inPlace) {
+        options.lastWord();
         return writeInPlace(shown, file, old(), bytes);
+    }
     const Fd dir = lockFolder(shown, file.target, options.lockWaitMs);
     const QString name = nameOf(file.target);
     removeLeftovers(dir.get(), name);
@@ -454,19 +501,23 @@ void replaceExisting(const QString &shown, const LockedFile &file, const std::fu
             continue;
         NewFile created(dir.get(), name);
         if (const int error = created.create(unnamed, true)) {
-            if (error == EACCES || error == EPERM || error == EROFS)
+            if (error == EACCES || error == EPERM || error == EROFS) {
+                options.lastWord();
                 return writeInPlace(shown, file, old(), bytes);
+            }
             failCreate(shown, SystemText(error));
         }
         if (!sameOwner && ::fchown(created.fd(), file.st.st_uid, file.st.st_gid) != 0) {
             // Only root may give a file away; a copy owned by us would shut
             // out the owner's display program.
             created.discard();
+            options.lastWord();
             return writeInPlace(shown, file, old(), bytes);
         }
         if (::fchmod(created.fd(), file.st.st_mode & 07777) != 0)
             failCreate(shown, SystemText(errno));
         fill(created, shown, bytes);
+        options.lastWord();
         const int named = created.name();
         if (named == EXDEV && unnamed)
             continue; // no way to name an unnamed file here: start over with a named one
@@ -498,6 +549,7 @@ bool createNew(const QString &shown, const QString &target, const Content &bytes
         if (const int error = file.create(unnamed, options.privateFiles))
             failCreate(shown, SystemText(error));
         fill(file, shown, bytes);
+        options.lastWord();
         const int error = file.linkAsNew();
         if (error == EEXIST)
             return false;
@@ -530,10 +582,12 @@ struct ReadWiper {
 
 } // namespace
 
-bool WriteFileAtomically(const QString &path, QByteArrayView bytes)
+bool WriteFileAtomically(const QString &path, QByteArrayView bytes,
+                         const std::function<void()> &beforeReplace)
 {
     FileWriter writer(path);
     writer.setNewFilesPrivate(false);
+    writer.setBeforeReplace(beforeReplace);
     return writer.Replace(bytes);
 }
 
@@ -621,7 +675,7 @@ bool FileWriter::WouldChange(const Build &build) const
 
 bool FileWriter::write(const Build &build, bool buildOnOld)
 {
-    const WriteOptions options{m_lockWaitMs, m_unnamedTemp, m_inPlace, m_private};
+    const WriteOptions options{m_lockWaitMs, m_unnamedTemp, m_inPlace, m_private, m_beforeReplace};
     for (int attempt = 0;; ++attempt) {
         LockedFile file;
         if (openLocked(m_path, true, m_lockWaitMs, file)) {
@@ -645,8 +699,15 @@ bool FileWriter::write(const Build &build, bool buildOnOld)
             };
             const Content bytes = build(buildOnOld ? std::optional<QByteArrayView>(readOld()) : std::nullopt);
             const std::optional<qsizetype> size = bytes.knownSize();
-            if ((!size || *size == file.st.st_size) && sameContent(readOld(), bytes))
-                return false;
+            if (!size || *size == file.st.st_size) {
+                // Not read yet (and within the bound a whole read keeps):
+                // compared piece by piece instead.
+                const bool streamed = !wiper && !overLimit(file.st, m_sizeLimit);
+                if (streamed ? sameAsFile(m_path, file.fd.get(), bytes) : sameContent(readOld(), bytes)) {
+                    options.lastWord();
+                    return false;
+                }
+            }
             // A file without its owner's write bit is read-only for everyone,
             // root included; the rest of its protection the system checks.
             if (!(file.st.st_mode & S_IWUSR))

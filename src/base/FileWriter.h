@@ -15,7 +15,9 @@
 // Where no new file can take the old one's place, the file is rewritten in place under a
 // journal, as FileWriter does; links are followed only as FileWriter follows them.
 // False when the file held exactly these bytes already: nothing was written.
-bool WriteFileAtomically(const QString &path, QByteArrayView bytes);
+// `beforeReplace`, when given, is called as FileWriter::setBeforeReplace says.
+bool WriteFileAtomically(const QString &path, QByteArrayView bytes,
+                         const std::function<void()> &beforeReplace = {});
 
 // A file other programs read and write too, read and replaced whole.
 //
@@ -71,6 +73,14 @@ class FileWriter
     // the umask gives (0666 & ~umask), as any document. A replaced file
     // keeps its mode either way.
     void setNewFilesPrivate(bool on) { m_private = on; }
+    // Called once a write is ready to change the file and before it does:
+    // the new file written and synced beside it (or, for a rewrite in
+    // place, before its journal), and also when the file holds the new
+    // content already. What it throws ends the write with nothing changed,
+    // so a caller can let work it still waits for (a check of the content
+    // on another thread) decide at the last moment. It may be called more
+    // than once in one write.
+    void setBeforeReplace(std::function<void()> call) { m_beforeReplace = std::move(call); }
 
     // Reads the whole file once and hands its bytes to `use`; they are valid
     // during the call only and overwritten afterwards (they may hold
@@ -137,4 +147,5 @@ class FileWriter
     bool m_inPlace = false;
     qint64 m_sizeLimit = -1;
     bool m_private = true;
+    std::function<void()> m_beforeReplace;
 };

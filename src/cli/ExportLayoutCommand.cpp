@@ -1,5 +1,6 @@
 #include "cli/ExportLayoutCommand.h"
 
+#include "base/Failure.h"
 #include "cli/Assignments.h"
 #include "layout/LayoutFile.h"
 #include "logo/LogoPlace.h"
@@ -7,6 +8,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace
 {
@@ -48,13 +51,28 @@ int ExportLayoutCommand::execute(const QCommandLineParser &parser, CommandContex
     layout.name =
         parser.isSet(nameOption()) ? parser.value(nameOption()) : QFileInfo(target).completeBaseName();
     layout.created = QDateTime::currentDateTimeUtc();
-    if (parser.isSet(withLogoOption()))
-        layout.logoPng = ReadLogoForLayout(LogoBeside(context.settingsPath));
-    const WindowSave save = SaveAfterStart(SettingsFile(context.settingsPath).Load());
-    for (const auto &[key, value] : save.values) {
-        if (IsLayoutKey(key))
-            layout.values.emplace_back(key, value);
+    // The logo is checked while the layout is built and written; the new
+    // file takes the old one's place only once the logo has passed. A logo
+    // that fails is reported before any later fault, as it is checked first.
+    std::optional<LogoForLayout> logo;
+    if (parser.isSet(withLogoOption())) {
+        logo.emplace(LogoBeside(context.settingsPath));
+        layout.logoPng = logo->png();
     }
-    WriteLayoutFile(target, layout);
+    const auto logoVerdict = [&logo] {
+        if (logo)
+            logo->verdict();
+    };
+    try {
+        const WindowSave save = SaveAfterStart(SettingsFile(context.settingsPath).Load());
+        for (const auto &[key, value] : save.values) {
+            if (IsLayoutKey(key))
+                layout.values.emplace_back(key, value);
+        }
+        WriteLayoutFile(target, layout, logoVerdict);
+    } catch (const Failure &) {
+        logoVerdict();
+        throw;
+    }
     return kDone;
 }

@@ -5,7 +5,7 @@
 
 // Base64 (RFC 4648 alphabet, padded) for the logo a layout file carries,
 // tens of megabytes: written straight into the file's bytes and read
-// straight from the parsed JSON text, without the copies and the per-byte
+// straight from the file's bytes, without the copies and the per-byte
 // work of QByteArray::toBase64() and fromBase64().
 
 // The length of `size` bytes in padded base64.
@@ -22,3 +22,6 @@ void EncodeBase64(QByteArrayView bytes, char *out);
 // padding may have any length; leftover bits are dropped. False: refused,
 // `out` then undefined.
 bool DecodeBase64(QStringView text, QByteArray &out);
+// The same for bytes, each taken as the character of its Latin-1 reading
+// (so no byte above 127 is accepted): the base64 text as a file holds it.
+bool DecodeBase64(QByteArrayView text, QByteArray &out);

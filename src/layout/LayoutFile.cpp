@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,26 +113,13 @@ std::vector<std::pair<Key, QString>> readValues(const QJsonValue &member)
     return values;
 }
 
-QByteArray readLogo(const QJsonValue &member)
+// The logo's bytes once decoded: none, or a PNG within the budget that the
+// decoder reads.
+QByteArray checkedLogo(QByteArray png)
 {
-    if (member.isUndefined())
-        return {};
-    const QString prefix = QCoreApplication::translate("LayoutFile", "Das Logo im Layout ");
-    if (!member.isString())
-        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein Base64-Text"));
-    // Decoded from the parsed text itself: no Latin-1 copy of tens of
-    // megabytes first.
-    const QString encoded = member.toString();
-    // Checked before decoding, so a huge text is not decoded for nothing.
-    if (encoded.size() / 4 * 3 > LayoutLogoBudget() + 2)
-        refuse(prefix +
-               QCoreApplication::translate("LayoutFile", "ist größer als erlaubt (höchstens %1 Bytes)")
-                   .arg(LayoutLogoBudget()));
-    QByteArray png;
-    if (!DecodeBase64(encoded, png))
-        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein gültiger Base64-Text"));
     if (png.isEmpty())
         return {};
+    const QString prefix = QCoreApplication::translate("LayoutFile", "Das Logo im Layout ");
     if (png.size() > LayoutLogoBudget())
         refuse(prefix +
                QCoreApplication::translate("LayoutFile", "ist größer als erlaubt (höchstens %1 Bytes)")
@@ -142,6 +131,31 @@ QByteArray readLogo(const QJsonValue &member)
                f.message());
     }
     return png;
+}
+
+// Whether a base64 text of `length` characters may decode to more than the
+// budget: such a text is refused before it is decoded.
+bool logoTextTooLong(qsizetype length)
+{
+    return length / 4 * 3 > LayoutLogoBudget() + 2;
+}
+
+QByteArray readLogo(const QJsonValue &member)
+{
+    if (member.isUndefined())
+        return {};
+    const QString prefix = QCoreApplication::translate("LayoutFile", "Das Logo im Layout ");
+    if (!member.isString())
+        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein Base64-Text"));
+    const QString encoded = member.toString();
+    if (logoTextTooLong(encoded.size()))
+        refuse(prefix +
+               QCoreApplication::translate("LayoutFile", "ist größer als erlaubt (höchstens %1 Bytes)")
+                   .arg(LayoutLogoBudget()));
+    QByteArray png;
+    if (!DecodeBase64(encoded, png))
+        refuse(prefix + QCoreApplication::translate("LayoutFile", "ist kein gültiger Base64-Text"));
+    return checkedLogo(std::move(png));
 }
 
 void checkHeader(const QJsonObject &root)
@@ -221,7 +235,7 @@ QByteArray readRegularFile(const QString &path, qint64 budget)
                    .arg(budget));
     // One byte more than the size told: a file that grows meanwhile is cut
     // at the budget and then fails as JSON, never read without end.
-    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes = files::LargeBuffer(qsizetype(st.st_size) + 1);
     qsizetype got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
@@ -256,7 +270,7 @@ QByteArray withLogo(const QByteArray &json, const QByteArray &png)
     const QByteArray head = QByteArrayLiteral("    \"logo\": \"");
     const QByteArray tail = QByteArrayLiteral("\",\n");
     const qsizetype encoded = Base64Length(png.size());
-    QByteArray out(json.size() + head.size() + encoded + tail.size(), Qt::Uninitialized);
+    QByteArray out = files::LargeBuffer(json.size() + head.size() + encoded + tail.size());
     char *p = out.data();
     p = std::copy_n(json.constData(), at, p);
     p = std::copy(head.begin(), head.end(), p);
@@ -266,7 +280,23 @@ QByteArray withLogo(const QByteArray &json, const QByteArray &png)
     return out;
 }
 
-Layout fromJson(const QByteArray &bytes)
+// The members other than the logo, checked in the order the reader meets
+// them; the logo is checked after them.
+Layout readMembers(const QJsonObject &root)
+{
+    checkHeader(root);
+    Layout layout;
+    const QJsonValue name = root.value(kName);
+    if (!name.isString())
+        refuse(QCoreApplication::translate("LayoutFile", "Der Name des Layouts fehlt oder ist kein Text"));
+    layout.name = name.toString();
+    layout.created = readCreated(root.value(kCreated));
+    layout.values = readValues(root.value(kValues));
+    return layout;
+}
+
+// Every member parsed as JSON, the logo's text too.
+Layout fromWholeJson(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -277,16 +307,119 @@ Layout fromJson(const QByteArray &bytes)
     if (!document.isObject())
         refuse(notALayout(QCoreApplication::translate("LayoutFile", "kein JSON-Objekt")));
     const QJsonObject root = document.object();
-    checkHeader(root);
-    Layout layout;
-    const QJsonValue name = root.value(kName);
-    if (!name.isString())
-        refuse(QCoreApplication::translate("LayoutFile", "Der Name des Layouts fehlt oder ist kein Text"));
-    layout.name = name.toString();
-    layout.created = readCreated(root.value(kCreated));
-    layout.values = readValues(root.value(kValues));
+    Layout layout = readMembers(root);
     layout.logoPng = readLogo(root.value(kLogo));
     return layout;
+}
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the member "logo" of the outermost object has a string value:
+// the bytes between its quotes, found by following the strings and the
+// nesting, not parsed. Nothing when there is no such member, when it occurs
+// twice, or when a member name of the outermost object has an escape (it
+// might spell "logo" too). The range ends at the first quote after its
+// start: whether that is the string's end, that is whether the range is
+// plain text, its decoding as base64 tells, which refuses quotes and
+// backslashes.
+std::optional<std::pair<qsizetype, qsizetype>> logoTextIn(QByteArrayView json)
+{
+    const char *const p = json.data();
+    const qsizetype n = json.size();
+    std::optional<std::pair<qsizetype, qsizetype>> found;
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const char c = p[i];
+        if (c != '"') {
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+            ++i;
+            continue;
+        }
+        const qsizetype start = i + 1;
+        bool escaped = false;
+        qsizetype end = start;
+        while (end < n && p[end] != '"') {
+            if (p[end] == '\\') {
+                escaped = true;
+                ++end;
+            }
+            ++end;
+        }
+        if (end >= n)
+            return std::nullopt; // a string without its end: not JSON
+        i = end + 1;
+        if (depth != 1)
+            continue;
+        qsizetype after = i;
+        while (after < n && isJsonSpace(p[after]))
+            ++after;
+        if (after == n || p[after] != ':')
+            continue; // a value, not a member's name
+        if (escaped)
+            return std::nullopt;
+        if (QByteArrayView(p + start, end - start) != QByteArrayView("logo"))
+            continue;
+        if (found)
+            return std::nullopt;
+        ++after;
+        while (after < n && isJsonSpace(p[after]))
+            ++after;
+        if (after == n || p[after] != '"')
+            return std::nullopt; // not a string: the whole parse says what it is
+        const char *close = static_cast<const char *>(std::memchr(p + after + 1, '"', size_t(n - after - 1)));
+        if (!close)
+            return std::nullopt;
+        found.emplace(after + 1, close - p);
+        i = close - p + 1;
+    }
+    return found;
+}
+
+// The shortcut for a layout whose logo is plain base64, as this program
+// writes it: the logo's text is decoded straight from the file's bytes,
+// and the rest of the document, the logo's string emptied, is parsed as
+// JSON. Emptying a string of base64 characters changes neither whether the
+// document is JSON nor any other member, so the outcome is the whole
+// parse's: the same layout or the same refusal. Where that is not plain
+// (no such member, an escape, a character outside the alphabet, a text
+// over the budget, a document that is no JSON object), nothing: the whole
+// parse then reads the file and gives its message.
+std::optional<Layout> fromJsonWithPlainLogo(const QByteArray &bytes)
+{
+    const auto text = logoTextIn(bytes);
+    if (!text)
+        return std::nullopt;
+    const QByteArrayView all(bytes);
+    const QByteArrayView encoded = all.sliced(text->first, text->second - text->first);
+    if (logoTextTooLong(encoded.size()))
+        return std::nullopt;
+    // Room for the longest decoding: DecodeBase64 shrinks it to fit.
+    QByteArray png = files::LargeBuffer(encoded.size() / 4 * 3 + 3);
+    if (!DecodeBase64(encoded, png))
+        return std::nullopt;
+    QByteArray rest;
+    rest.reserve(bytes.size() - encoded.size());
+    rest.append(all.first(text->first)).append(all.sliced(text->second));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(rest, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    Layout layout = readMembers(document.object());
+    layout.logoPng = checkedLogo(std::move(png));
+    return layout;
+}
+
+Layout fromJson(const QByteArray &bytes)
+{
+    if (std::optional<Layout> layout = fromJsonWithPlainLogo(bytes))
+        return std::move(*layout);
+    return fromWholeJson(bytes);
 }
 
 } // namespace
@@ -324,6 +457,11 @@ Layout LayoutFromJson(QByteArrayView bytes)
     return fromJson(bytes.toByteArray());
 }
 
+Layout LayoutFromJsonParsedWhole(QByteArrayView bytes)
+{
+    return fromWholeJson(bytes.toByteArray());
+}
+
 Layout ReadLayoutFile(const QString &path)
 {
     const QByteArray bytes = readRegularFile(path, LayoutFileBudget());
@@ -335,9 +473,9 @@ Layout ReadLayoutFile(const QString &path)
     }
 }
 
-void WriteLayoutFile(const QString &path, const Layout &layout)
+void WriteLayoutFile(const QString &path, const Layout &layout, const std::function<void()> &beforeReplace)
 {
-    WriteFileAtomically(path, LayoutToJson(layout));
+    WriteFileAtomically(path, LayoutToJson(layout), beforeReplace);
 }
 
 bool WriteLogoFile(const QString &path, const QByteArray &png)
@@ -386,14 +524,43 @@ QStringList LayoutFilesIn(const QString &folder)
     return files;
 }
 
-QByteArray ReadLogoForLayout(const QString &path)
+namespace
 {
-    const QByteArray png = readRegularFile(path, LayoutLogoBudget());
+
+void checkLogoForLayout(const QString &path, const QByteArray &png)
+{
     try {
         CheckPng(png);
     } catch (const Failure &f) {
         refuse(QCoreApplication::translate("LayoutFile", "Das Logo \"%1\" ist kein lesbares PNG-Bild: %2")
                    .arg(path, f.message()));
     }
+}
+
+} // namespace
+
+QByteArray ReadLogoForLayout(const QString &path)
+{
+    const QByteArray png = readRegularFile(path, LayoutLogoBudget());
+    checkLogoForLayout(path, png);
     return png;
+}
+
+LogoForLayout::LogoForLayout(const QString &path) : m_png(readRegularFile(path, LayoutLogoBudget()))
+{
+    // Where no thread is to be had, the check runs when the verdict is asked.
+    m_check = std::async(std::launch::async | std::launch::deferred, [path, png = m_png] {
+                  checkLogoForLayout(path, png);
+              }).share();
+}
+
+LogoForLayout::~LogoForLayout()
+{
+    if (m_check.valid())
+        m_check.wait();
+}
+
+void LogoForLayout::verdict() const
+{
+    m_check.get();
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -45,13 +47,22 @@ QByteArray LayoutToJson(const Layout &layout);
 // a newer version, a key missing or unknown, a value with CR, LF or NUL, a
 // column format the format reader refuses, a logo that is no decodable PNG
 // or is larger than the logo budget.
+// A logo of plain base64, as this program writes it, is decoded straight
+// from the bytes, the rest parsed as JSON without it.
 Layout LayoutFromJson(QByteArrayView bytes);
+// The same outcome, the same layout or the same refusal, with every member
+// parsed as JSON, the logo's text too: the reference the shortcut is
+// tested against.
+Layout LayoutFromJsonParsedWhole(QByteArrayView bytes);
 // Refuses directories, FIFOs, devices (a symlink to one too), empty files
 // and files over LayoutFileBudget() before reading them; then
 // LayoutFromJson. Throws Failure.
 Layout ReadLayoutFile(const QString &path);
 // Replaces the file in one step: a reader sees the old or the new file.
-void WriteLayoutFile(const QString &path, const Layout &layout);
+// `beforeReplace` is the writer's last call before it changes the file
+// (FileWriter::setBeforeReplace): what it throws leaves the file as it was.
+void WriteLayoutFile(const QString &path, const Layout &layout,
+                     const std::function<void()> &beforeReplace = {});
 
 // Writes a layout's logo as the logo file, replacing it in one step; false
 // when the file held exactly these bytes already (nothing written).
@@ -73,6 +84,28 @@ QStringList LayoutFilesIn(const QString &folder);
 // A logo file to carry in a layout: a regular file within the logo budget
 // that decodes as PNG. Throws Failure.
 QByteArray ReadLogoForLayout(const QString &path);
+
+// The same, the decoding check run on a thread of its own, so the caller
+// can build and write the layout meanwhile. The file is read in the
+// constructor, which throws what ReadLogoForLayout throws for a file it
+// cannot read; verdict() waits for the check and throws what
+// ReadLogoForLayout throws for a logo that is no readable PNG, each time it
+// is called. The destructor waits for the check.
+class LogoForLayout
+{
+  public:
+    explicit LogoForLayout(const QString &path);
+    ~LogoForLayout();
+    LogoForLayout(const LogoForLayout &) = delete;
+    LogoForLayout &operator=(const LogoForLayout &) = delete;
+
+    const QByteArray &png() const { return m_png; }
+    void verdict() const;
+
+  private:
+    QByteArray m_png;
+    std::shared_future<void> m_check;
+};
 
 // The layouts that come with the program: "Standard" (the key table's
 // defaults) first.

@@ -1,10 +1,12 @@
 #include "base/Failure.h"
+#include "base/FileSystem.h"
 #include "base/FileWriter.h"
 #include "base/InPlaceJournal.h"
 #include "support/FailureOf.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <stddef.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -264,10 +267,180 @@ const SameContentCase kSameContentCases[] = {
     {"UpdateOtherInPlace", true, false, "[Optionen]\r\nZQHost=b\r\n", true},
     {"UpdateLonger", false, false, "[Optionen]\r\nZQHost=a\r\nVollBild=ja\r\n", true},
     {"UpdateEmptied", false, false, "", true},
+    {"ReplaceSameInPlace", true, true, "[Optionen]\r\nZQHost=a\r\n", false},
+    {"ReplaceOtherInPlace", true, true, "[Optionen]\r\nZQHost=b\r\n", true},
+    {"ReplaceShorter", false, true, "[Optionen]\r\n", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameContent, ::testing::ValuesIn(kSameContentCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A file of some hundred kilobytes replaced by content of its length: the
+// comparison reads it in parts, and a difference anywhere, the parts'
+// borders and the very last byte included, is written.
+struct LargeReplaceCase {
+    const char *name;
+    bool inPlace;
+    qsizetype changedAt; // negative: nothing changed
+};
+
+void PrintTo(const LargeReplaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LargeReplace : public Journaled, public ::testing::WithParamInterface<LargeReplaceCase>
+{
+};
+
+TEST_P(LargeReplace, WritesExactlyWhatDiffers)
+{
+    const LargeReplaceCase &c = GetParam();
+    QByteArray old(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char('a' + i % 23);
+    dir.write("logo.png", old);
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Native(dir.path("logo.png")).constData(), past, 0), 0);
+    const ino_t inode = InodeOf(dir.path("logo.png"));
+    QByteArray now = old;
+    if (c.changedAt >= 0)
+        now[c.changedAt] = '#';
+    FileWriter writer(dir.path("logo.png"));
+    writer.setRewriteInPlace(c.inPlace);
+    const bool changes = c.changedAt >= 0;
+    EXPECT_EQ(writer.Replace(now), changes);
+    EXPECT_EQ(dir.read("logo.png"), now);
+    struct stat st {
+    };
+    ASSERT_EQ(::stat(Native(dir.path("logo.png")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec == 1000000000, !changes);
+    if (!changes) {
+        EXPECT_EQ(st.st_ino, inode);
+    }
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+const LargeReplaceCase kLargeReplaceCases[] = {
+    {"Same", false, -1},
+    {"SameInPlace", true, -1},
+    {"FirstByte", false, 0},
+    {"LastByteOfTheFirstPart", false, 65535},
+    {"FirstByteOfTheSecondPart", false, 65536},
+    {"Middle", false, 150001},
+    {"LastByte", false, 299999},
+    {"LastByteInPlace", true, 299999},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeReplace, ::testing::ValuesIn(kLargeReplaceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The caller's last word comes on every way a write ends well, after the
+// new content is ready and before the file changes: what it throws leaves
+// the file (or its absence) as it was, with nothing beside it.
+struct LastWordCase {
+    const char *name;
+    std::optional<QByteArray> old; // none: no file yet
+    QByteArray now;
+    bool inPlace;
+    bool unnamedTemp;
+};
+
+void PrintTo(const LastWordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LastWord : public Journaled, public ::testing::WithParamInterface<LastWordCase>
+{
+  protected:
+    void prepare() const
+    {
+        if (GetParam().old)
+            dir.write("anzeige.ini", *GetParam().old);
+    }
+    FileWriter writer(const std::function<void()> &call) const
+    {
+        FileWriter w(path());
+        w.setRewriteInPlace(GetParam().inPlace);
+        w.setUnnamedTempFiles(GetParam().unnamedTemp);
+        w.setBeforeReplace(call);
+        return w;
+    }
+    QStringList expectedEntries() const
+    {
+        return GetParam().old ? QStringList{"anzeige.ini"} : QStringList();
+    }
+};
+
+TEST_P(LastWord, ThrownLeavesTheFileAsItWas)
+{
+    const LastWordCase &c = GetParam();
+    prepare();
+    int calls = 0;
+    FileWriter w = writer([&calls] {
+        ++calls;
+        throw Failure(QStringLiteral("Das Logo ist kein PNG-Bild"));
+    });
+    EXPECT_EQ(FailureOf([&] { w.Replace(c.now); }), QStringLiteral("Das Logo ist kein PNG-Bild"));
+    EXPECT_EQ(calls, 1);
+    if (c.old) {
+        EXPECT_EQ(dir.read("anzeige.ini"), *c.old);
+    }
+    EXPECT_EQ(Entries(dir), expectedEntries());
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+TEST_P(LastWord, IsHeardBeforeTheFileChanges)
+{
+    const LastWordCase &c = GetParam();
+    prepare();
+    int calls = 0;
+    std::optional<QByteArray> seen = std::nullopt;
+    FileWriter w = writer([&] {
+        ++calls;
+        QFile file(path());
+        seen = file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    });
+    EXPECT_EQ(w.Replace(c.now), c.old != c.now);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(seen, c.old);
+    EXPECT_EQ(dir.read("anzeige.ini"), c.now);
+}
+
+const LastWordCase kLastWordCases[] = {
+    {"NewFile", std::nullopt, "[Optionen]\r\n", false, true},
+    {"NewNamedFile", std::nullopt, "[Optionen]\r\n", false, false},
+    {"Replaced", QByteArray("alt"), "[Optionen]\r\n", false, true},
+    {"ReplacedByANamedFile", QByteArray("alt"), "[Optionen]\r\n", false, false},
+    {"OfTheSameLength", QByteArray("alt"), "neu", false, true},
+    {"Unchanged", QByteArray("alt"), "alt", false, true},
+    {"InPlace", QByteArray("alt"), "[Optionen]\r\n", true, true},
+    {"UnchangedInPlace", QByteArray("alt"), "alt", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastWord, ::testing::ValuesIn(kLastWordCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A large buffer is as long as asked and all of it is ours to write; from a
+// few megabytes on it starts on a 2 MiB boundary, where huge pages can back
+// it, and shrinking it keeps that memory.
+TEST(LargeBuffer, HoldsWhatWasAskedFor)
+{
+    for (const qsizetype size :
+         {qsizetype(0), qsizetype(1), qsizetype(65537), qsizetype(4) << 20, (qsizetype(13) << 20) + 3}) {
+        QByteArray bytes = files::LargeBuffer(size);
+        ASSERT_EQ(bytes.size(), size);
+        std::memset(bytes.data(), 'x', size_t(size));
+        EXPECT_EQ(bytes.count('x'), size);
+        if (size >= (qsizetype(4) << 20)) {
+            EXPECT_EQ(reinterpret_cast<quintptr>(bytes.constData()) % (quintptr(2) << 20), 0u) << size;
+            const char *const start = bytes.constData();
+            bytes.resize(size / 2);
+            EXPECT_EQ(bytes.constData(), start);
+        }
+    }
+}
 
 TEST(WouldChange, WithoutAFileBuildsOnNothing)
 {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QThread>
 
 #include <cerrno>
@@ -423,6 +424,45 @@ TEST(ExportLayout, BrokenLogoIsRefusedAndNoLayoutWritten)
     EXPECT_FALSE(QFile::exists(dir.path("x.vadlayout")));
 }
 
+// The logo is checked while the layout is written: a broken one still
+// leaves an existing layout file as it was, with the decoder's own words.
+TEST(ExportLayout, BrokenLogoLeavesTheOldLayoutAlone)
+{
+    TempDir dir;
+    dir.write(kIni, "[Optionen]\r\nZQHost=a\r\n");
+    QByteArray logo = PngWriter::Encode(PngWriter::Photo(640, 360, 4));
+    logo[logo.size() / 2] = char(logo[logo.size() / 2] ^ 0x10); // its CRC no longer matches
+    dir.write("logo.png", logo);
+    dir.write("x.vadlayout", "alt");
+    const CliRun run = RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}),
+                                     CliEnvironment(), dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    const QString expected =
+        QStringLiteral("Das Logo \"%1\" ist kein lesbares PNG-Bild: Dieses \"Portable Network Graphics\" "
+                       "Bild ist ungültig, weil Teile der Daten fehlerhaft sind (CRC-Fehler)")
+            .arg(dir.path("logo.png"));
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(expected)) << run.err.constData();
+    EXPECT_EQ(dir.read("x.vadlayout"), QByteArray("alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// A broken logo is named before a settings file that cannot be read, as it
+// is checked first.
+TEST(ExportLayout, BrokenLogoIsNamedBeforeAnUnreadableSettingsFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(kIni));
+    dir.write("logo.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "abgeschnitten");
+    const CliRun run = RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}),
+                                     CliEnvironment(), dir.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("ist kein lesbares PNG-Bild")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains(kIni)) << run.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.path("x.vadlayout")));
+}
+
 // The system's text for an error as the command line gives it in German,
 // where the locale is C, whatever the test's own locale.
 QByteArray SystemTextInC(int error)
@@ -758,6 +798,12 @@ TEST(Layouts, ExportThenImportElsewhere)
     const Layout read = ReadLayoutFile(layout);
     EXPECT_EQ(read.name, "Halle");
     EXPECT_EQ(read.logoPng, logo);
+    // The file is what Qt's JSON writer writes for its members, byte for byte.
+    QFile file(layout);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes, QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Indented));
+    EXPECT_EQ(bytes, LayoutToJson(read));
     EXPECT_EQ(LayoutValue(read, Key::AnzahlZeilen), "31");
     const CliRun imported = RunCliProcess(Args(there, {"import-layout", layout, "--with-logo"}));
     ASSERT_EQ(imported.exitCode, 0) << imported.err.constData();

@@ -27,6 +27,15 @@ std::optional<QByteArray> OurDecode(const QString &text)
     return out;
 }
 
+// The same text as a file holds it, in UTF-8.
+std::optional<QByteArray> OurDecodeOfBytes(const QString &text)
+{
+    QByteArray out;
+    if (!DecodeBase64(QByteArrayView(text.toUtf8()), out))
+        return std::nullopt;
+    return out;
+}
+
 struct Case {
     const char *name;
     QString text;
@@ -48,6 +57,7 @@ TEST_P(DecodeTest, AgreesWithQt)
     const auto qt = QtDecode(c.text);
     ASSERT_EQ(qt.has_value(), c.accepted) << "the table's idea of Qt is wrong";
     EXPECT_EQ(OurDecode(c.text), qt);
+    EXPECT_EQ(OurDecodeOfBytes(c.text), qt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"nul", QString(QLatin1String("TW\0u", 4)), false},
         {"bad_in_second_place", QStringLiteral("T*Fu"), false},
         {"bad_in_tail", QStringLiteral("TWFuT*"), false},
+        {"quote", QStringLiteral("TWFu\""), false},
+        {"backslash", QStringLiteral("TW\\u"), false},
+        {"high_byte_in_tail", QStringLiteral("TWFuT\u00ff"), false},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -96,6 +109,7 @@ TEST(Base64, DecodesRandomTextsAsQtDoes)
             text.append(letters[int(random() % uint32_t(letters.size()))]);
         const auto qt = QtDecode(text);
         ASSERT_EQ(OurDecode(text), qt) << text.toStdString();
+        ASSERT_EQ(OurDecodeOfBytes(text), qt) << text.toStdString();
         accepted += qt.has_value();
     }
     EXPECT_GT(accepted, 1000);
@@ -112,6 +126,9 @@ TEST(Base64, EncodesAsQtAndDecodesBack)
         EncodeBase64(bytes, encoded.data());
         ASSERT_EQ(encoded, bytes.toBase64()) << size;
         EXPECT_EQ(OurDecode(QString::fromLatin1(encoded)), bytes) << size;
+        QByteArray decoded;
+        EXPECT_TRUE(DecodeBase64(QByteArrayView(encoded), decoded)) << size;
+        EXPECT_EQ(decoded, bytes) << size;
     }
 }
 

@@ -271,6 +271,95 @@ TEST(LayoutFile, LogoTheDecoderRefusesIsRefusedWithItsMessage)
     EXPECT_EQ(LayoutFromJson(LayoutToJson(layout)).logoPng, good);
 }
 
+// What reading gives: the refusal, or the layout's parts.
+QString Outcome(const std::function<Layout(QByteArrayView)> &read, const QByteArray &bytes)
+{
+    Layout layout;
+    const QString message = FailureOf([&] { layout = read(bytes); });
+    if (!message.isEmpty())
+        return QStringLiteral("refused: ") + message;
+    QString out = layout.name + u'|' + layout.created.toString(Qt::ISODate) + u'|';
+    for (const auto &[key, value] : layout.values)
+        out += keyName(key) + u'=' + value + u';';
+    return out + u'|' + QString::fromLatin1(layout.logoPng.toBase64());
+}
+
+// The file with its logo's text (between its quotes) replaced.
+QByteArray WithLogoText(const QByteArray &text)
+{
+    const QByteArray json = LayoutToJson(HallWithLogo());
+    const QByteArray member = "\"logo\": \"";
+    const qsizetype start = json.indexOf(member) + member.size();
+    const qsizetype end = json.indexOf('"', start);
+    return json.left(start) + text + json.mid(end);
+}
+
+// Reading the logo's base64 straight from the bytes is a shortcut: for any
+// document it gives what parsing the whole document gives, the layout or
+// the refusal word for word (a fault in the JSON at the same byte).
+TEST(LayoutFile, ShortcutForThePlainLogoReadsAsTheWholeParse)
+{
+    const QByteArray written = LayoutToJson(HallWithLogo());
+    const QByteArray logo = SmallPng().toBase64();
+    const auto replaced = [](QByteArray bytes, const char *what, const QByteArray &by) {
+        return bytes.replace(what, by);
+    };
+    const qsizetype logoAt = written.indexOf(logo);
+    ASSERT_GT(logoAt, 0);
+    std::vector<QByteArray> documents = {
+        written,
+        LayoutToJson(BuiltInLayouts().at(1)),
+        Bytes(ValidObject()),
+        written.left(logoAt + 4),
+        written.left(logoAt + logo.size()),
+        written.left(logoAt + logo.size() + 1),
+        written.left(written.size() - 3),
+        written.left(20) + "," + written.mid(20),
+        written + "x",
+        WithLogoText(""),
+        WithLogoText(logo.left(logo.size() - 1)),
+        WithLogoText(logo.left(logo.size() - 2) + "=A"),
+        WithLogoText(replaced(logo, "/", "\\/")),
+        WithLogoText(logo.left(8) + "\\u0041" + logo.mid(9)),
+        WithLogoText(logo.left(8) + "\\\"" + logo.mid(9)),
+        WithLogoText(logo.left(8) + "\t" + logo.mid(9)),
+        WithLogoText(logo.left(8) + "\n" + logo.mid(9)),
+        WithLogoText(logo.left(8) + "\xc3\xa4" + logo.mid(9)),
+        WithLogoText(logo.left(8) + "\xff" + logo.mid(9)),
+        WithLogoText(logo.left(8) + " " + logo.mid(9)),
+        WithLogoText(logo.left(8) + QByteArray(1, '\0') + logo.mid(9)),
+        WithLogoText("R0lGODlh"),
+        WithLogoText("AAAA\\\", \"name\": 5, \"x\": \""),
+        WithLogoText("AAAA\", \"name\": \"anders"),
+        WithLogoText("AAAA\", \"logo\": \"" + logo),
+        replaced(written, "\"logo\"", "\"lo\\u0067o\""),
+        replaced(written, "\"logo\"", "\"logo\": 5, \"lo\\u0067o\""),
+        replaced(written, "\"logo\"", "\"logo\" :  "),
+        replaced(written, "\"logo\": \"", "\"logo\": [\""),
+        replaced(written, "\"logo\": \"", "\"logo\": 7, \"x\": \""),
+        replaced(written, "\"name\": \"", "\"name\": \"\\\"logo\\\": \\\"AAAA"),
+        replaced(written, "\"values\": {", "\"values\": {\"logo\": \"AAAA\", "),
+        "[\"logo\", \"" + logo + "\"]",
+        "{\"logo\": \"" + logo + "\"}",
+        "{\"logo\": \"" + logo + "\"",
+        "{\"logo\": \"" + logo,
+        "\"logo\": \"" + logo + "\"}",
+        "{{\"logo\": \"" + logo + "\"}",
+        "{\"logo\": \"\\",
+        "",
+    };
+    for (const HostileCase &c : kHostile)
+        documents.push_back(c.bytes());
+    int accepted = 0;
+    for (const QByteArray &document : documents) {
+        const QString whole = Outcome(LayoutFromJsonParsedWhole, document);
+        EXPECT_EQ(Outcome(LayoutFromJson, document), whole) << document.left(300).toStdString();
+        accepted += !whole.startsWith(QStringLiteral("refused: "));
+    }
+    // The table holds layouts that are read as well as refusals.
+    EXPECT_GE(accepted, 5);
+}
+
 TEST(LayoutFile, CreationTimeWithAnOffsetIsReadAsUtc)
 {
     QJsonObject root = ValidObject();
