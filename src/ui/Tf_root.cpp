@@ -138,6 +138,10 @@ void Tf_root::buildPageControl(const QPalette &pal)
     tabs.setColor(QPalette::WindowText, Qt::black);
     P_Einstellungen->setPalette(tabs);
     P_Einstellungen->setAutoFillBackground(true);
+    // Hidden until the load has filled the pages (showPages): showing the
+    // window then neither shows nor lays out a page, and no caption is
+    // measured before the window is on the screen.
+    P_Einstellungen->hide();
 
     TabSheet1 = new VerbindungPage;
     TabSheet2 = new DarstellungPage(*m_dialogs);
@@ -148,8 +152,8 @@ void Tf_root::buildPageControl(const QPalette &pal)
     P_Einstellungen->addTab(TabSheet3, tr("Überschrift"));
     P_Einstellungen->addTab(TabSheet4, tr("Startnummern Info"));
     m_activePage = P_Einstellungen->currentIndex();
-    // Each page's client area is 773 x 491. The pages are hidden until the
-    // load has filled them; each fits its captions when it is first shown.
+    // Each page's client area is 773 x 491; each page fits its captions
+    // when it is first shown.
     for (QWidget *page : {static_cast<QWidget *>(TabSheet1), static_cast<QWidget *>(TabSheet2),
                           static_cast<QWidget *>(TabSheet3), static_cast<QWidget *>(TabSheet4)})
         FitCaptionsWhenShown(page, QSize(773, 491));
@@ -256,7 +260,6 @@ void Tf_root::FormShow()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     setWindowTitle(Caption());
-    P_Einstellungen->hide();
     fitToScreen();
     b_ende->setFocus();
     // The window manager's frame is known once the window is on the screen.
