@@ -41,12 +41,12 @@ void UseSystemQtOnly()
     QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
-// The first caption the window measures would wait for fontconfig to read
-// its configuration and caches, several milliseconds before the window can
-// be shown. They are read on a thread of their own while the application
-// connects to the display; fontconfig's start is thread-safe, and Qt later
-// finds it done. The window is made only once the reading has ended, so it
-// is never done twice.
+// The first caption the window's pages measure would wait for fontconfig to
+// read its configuration and caches, several milliseconds. They are read on a
+// thread of their own while the application connects to the display and the
+// window is shown; fontconfig's start is thread-safe, and Qt later finds it
+// done. The pages are made only once the reading has ended, so it is never
+// done twice.
 class FontConfigurationReader
 {
   public:
@@ -83,8 +83,10 @@ int RunProgram(int argc, char **argv)
     Speak(app, SystemInterfaceLanguage());
     SubstituteTahoma();
 
-    fonts.waitUntilRead();
-    Tf_root f_root;
+    // The window is on the screen before its pages are made: until the load
+    // has filled them they are hidden, and nothing of them is seen.
+    Tf_root f_root(nullptr, nullptr, Tf_root::Pages::AfterFirstShow);
+    f_root.setBeforePages([&fonts] { fonts.waitUntilRead(); });
     SettingsController controller(f_root, SettingsFile::beside(QCoreApplication::applicationDirPath()));
     f_root.show();
     return app.exec();
