@@ -97,8 +97,6 @@ void Tf_root::makePages()
 {
     if (pagesMade())
         return;
-    if (m_beforePages)
-        m_beforePages();
     buildPages();
     orderPagesInFocusChain();
     connectPageActions();

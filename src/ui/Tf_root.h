@@ -71,9 +71,6 @@ class Tf_root : public QWidget
     // Makes the pages and their panels unless they are made already.
     void makePages();
     bool pagesMade() const { return TabSheet1 != nullptr; }
-    // Runs right before the pages are made (the program waits there until
-    // fontconfig has read its configuration).
-    void setBeforePages(std::function<void()> work) { m_beforePages = std::move(work); }
     // Shows the page control with "Darstellung" in front, once the load
     // has filled the pages; activating it here runs no page reaction.
     void showPages();
@@ -142,7 +139,6 @@ class Tf_root : public QWidget
     std::function<void()> m_startWork;
     std::function<void()> m_saveWork;
     std::function<bool()> m_changedCheck;
-    std::function<void()> m_beforePages;
     QScrollArea *m_pageScroller = nullptr;
     QPointer<DisplayPreview> m_preview;
     LayoutMenu *m_layoutMenu = nullptr;

@@ -408,8 +408,6 @@ TEST(WindowPages, PagesMadeAfterTheFirstShowComeOnceTheWindowIsShown)
     FakeDialogs dialogs;
     Tf_root w(&dialogs, nullptr, Tf_root::Pages::AfterFirstShow);
     w.ti_start->stop();
-    int waited = 0;
-    w.setBeforePages([&] { ++waited; });
     EXPECT_FALSE(w.pagesMade());
     EXPECT_EQ(w.TabSheet1, nullptr);
     EXPECT_EQ(w.P_Einstellungen->count(), 0);
@@ -417,13 +415,14 @@ TEST(WindowPages, PagesMadeAfterTheFirstShowComeOnceTheWindowIsShown)
     // The window is shown without its pages; they are made right after.
     EXPECT_FALSE(w.pagesMade());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.pagesMade(); }, 10000));
-    EXPECT_EQ(waited, 1);
     ASSERT_EQ(w.P_Einstellungen->count(), 4);
     EXPECT_EQ(w.P_Einstellungen->widget(1), w.TabSheet2);
     EXPECT_FALSE(w.P_Einstellungen->isVisible());
     EXPECT_NE(w.fontNames(), nullptr);
+    // Made once only.
+    const VerbindungPage *verbindung = w.TabSheet1;
     w.makePages();
-    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(w.TabSheet1, verbindung);
     EXPECT_EQ(w.P_Einstellungen->count(), 4);
 }
 
