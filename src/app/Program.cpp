@@ -10,10 +10,6 @@
 #include <QFont>
 #include <QLibraryInfo>
 
-#include <fontconfig/fontconfig.h>
-
-#include <thread>
-
 namespace
 {
 
@@ -41,30 +37,6 @@ void UseSystemQtOnly()
     QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
-// The first caption the window measures would wait for fontconfig to read
-// its configuration and caches, several milliseconds before the window can
-// be shown. They are read on a thread of their own while the application
-// connects to the display; fontconfig's start is thread-safe, and Qt later
-// finds it done. The window is made only once the reading has ended, so it
-// is never done twice.
-class FontConfigurationReader
-{
-  public:
-    FontConfigurationReader() : m_reading([] { FcInit(); }) {}
-    ~FontConfigurationReader() { waitUntilRead(); }
-    FontConfigurationReader(const FontConfigurationReader &) = delete;
-    FontConfigurationReader &operator=(const FontConfigurationReader &) = delete;
-
-    void waitUntilRead()
-    {
-        if (m_reading.joinable())
-            m_reading.join();
-    }
-
-  private:
-    std::thread m_reading;
-};
-
 } // namespace
 
 void SpeakGerman(QApplication &app)
@@ -75,7 +47,6 @@ void SpeakGerman(QApplication &app)
 int RunProgram(int argc, char **argv)
 {
     UseSystemQtOnly();
-    FontConfigurationReader fonts;
     Application app(argc, argv);
     // The title is the message boxes' caption; it is not made the display
     // name, which X11 would append to the window's caption.
@@ -83,8 +54,10 @@ int RunProgram(int argc, char **argv)
     Speak(app, SystemInterfaceLanguage());
     SubstituteTahoma();
 
-    fonts.waitUntilRead();
-    Tf_root f_root;
+    // The window is on the screen before its pages are made and the fonts
+    // and fontconfig's configuration are loaded for their captions: until the
+    // load has filled them the pages are hidden, and nothing of them is seen.
+    Tf_root f_root(nullptr, nullptr, Tf_root::Pages::AfterFirstShow);
     SettingsController controller(f_root, SettingsFile::beside(QCoreApplication::applicationDirPath()));
     f_root.show();
     return app.exec();

@@ -46,7 +46,7 @@ bool isInside(const QWidget *w, const QWidget *container)
 
 } // namespace
 
-Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent)
+Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent, Pages pages)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
@@ -67,6 +67,9 @@ Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent)
 
     buildButtonRow();
     buildPageControl(pal);
+    m_makePagesWhenShown = pages == Pages::AfterFirstShow;
+    if (!m_makePagesWhenShown)
+        buildPages();
 
     QWidget::setTabOrder(b_ende, P_Einstellungen);
     // "Vorschau" comes after the page control and everything on its pages.
@@ -81,7 +84,24 @@ Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent)
     ti_start->start();
 
     connectActions();
-    bindPanels();
+    if (!m_makePagesWhenShown) {
+        connectPageActions();
+        bindPagePanels();
+    }
+    makeLayoutMenuAndHistory();
+    if (!m_makePagesWhenShown)
+        makePreviewEditing();
+}
+
+void Tf_root::makePages()
+{
+    if (pagesMade())
+        return;
+    buildPages();
+    orderPagesInFocusChain();
+    connectPageActions();
+    bindPagePanels();
+    makePreviewEditing();
 }
 
 // "speichern + schliessen" and, beside it, "Vorschau".
@@ -138,7 +158,15 @@ void Tf_root::buildPageControl(const QPalette &pal)
     tabs.setColor(QPalette::WindowText, Qt::black);
     P_Einstellungen->setPalette(tabs);
     P_Einstellungen->setAutoFillBackground(true);
+    // Hidden until the load has filled the pages (showPages): showing the
+    // window then neither shows nor lays out a page, and no caption is
+    // measured before the window is on the screen.
+    P_Einstellungen->hide();
+}
 
+// The four pages in the page control.
+void Tf_root::buildPages()
+{
     TabSheet1 = new VerbindungPage;
     TabSheet2 = new DarstellungPage(*m_dialogs);
     TabSheet3 = new UeberschriftPage;
@@ -148,14 +176,33 @@ void Tf_root::buildPageControl(const QPalette &pal)
     P_Einstellungen->addTab(TabSheet3, tr("Überschrift"));
     P_Einstellungen->addTab(TabSheet4, tr("Startnummern Info"));
     m_activePage = P_Einstellungen->currentIndex();
-    // Each page's client area is 773 x 491. The pages are hidden until the
-    // load has filled them; each fits its captions when it is first shown.
+    // Each page's client area is 773 x 491; each page fits its captions
+    // when it is first shown.
     for (QWidget *page : {static_cast<QWidget *>(TabSheet1), static_cast<QWidget *>(TabSheet2),
                           static_cast<QWidget *>(TabSheet3), static_cast<QWidget *>(TabSheet4)})
         FitCaptionsWhenShown(page, QSize(773, 491));
 }
 
-// The buttons, the keys, the page change and the focus.
+// Made after the rest of the window, the pages' widgets came last in the
+// focus chain; they move to where the pages made at once have them: after the
+// page control's tabs, before "Vorschau".
+void Tf_root::orderPagesInFocusChain()
+{
+    QWidget *after = b_vorschau->previousInFocusChain();
+    while (after->focusPolicy() == Qt::NoFocus && after != b_ende)
+        after = after->previousInFocusChain();
+    QList<QWidget *> moving;
+    for (QWidget *w = TabSheet1; w != this; w = w->nextInFocusChain()) {
+        if (P_Einstellungen->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            moving.append(w);
+    }
+    for (QWidget *w : moving) {
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
+}
+
+// The buttons, the keys and the focus.
 void Tf_root::connectActions()
 {
     connect(b_ende, &QPushButton::clicked, this, &Tf_root::b_endeClick);
@@ -165,6 +212,16 @@ void Tf_root::connectActions()
     // Ctrl+S saves and closes, like the button.
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &Tf_root::b_endeClick);
+    connect(qApp, &QApplication::focusChanged, this, &Tf_root::focusMoved);
+    // Return and Enter press the focused push button, as on every desktop;
+    // outside dialogs Qt leaves that to Space alone.
+    for (QPushButton *button : {b_ende, b_vorschau})
+        button->installEventFilter(this);
+}
+
+// The page change, and Return and Enter on the pages' push buttons.
+void Tf_root::connectPageActions()
+{
     connect(P_Einstellungen, &QTabWidget::currentChanged, this, [this](int index) {
         // The new page is already visible; then the old page's leave reaction.
         const int old = m_activePage;
@@ -172,16 +229,12 @@ void Tf_root::connectActions()
         if (old == P_Einstellungen->indexOf(TabSheet2) && old != index)
             TabSheet2Hide();
     });
-    connect(qApp, &QApplication::focusChanged, this, &Tf_root::focusMoved);
-    // Return and Enter press the focused push button, as on every desktop;
-    // outside dialogs Qt leaves that to Space alone.
-    for (QPushButton *button : findChildren<QPushButton *>())
+    for (QPushButton *button : P_Einstellungen->findChildren<QPushButton *>())
         button->installEventFilter(this);
 }
 
-// The pages bound to the editor state, each with its panel grid; the layout
-// menu beside "Vorschau".
-void Tf_root::bindPanels()
+// The pages bound to the editor state, each with its panel grid.
+void Tf_root::bindPagePanels()
 {
     // The installed fonts are enumerated once here.
     const GuardFn guard = [this](const std::function<void()> &work) { return runGuarded(work); };
@@ -190,10 +243,21 @@ void Tf_root::bindPanels()
     TabSheet2->bind(m_state, *m_fontPanels);
     TabSheet3->bind(m_state, *m_fontPanels);
     TabSheet4->bind(m_state, *m_fontPanels);
+}
+
+// The layout menu beside "Vorschau", undo and redo beside the save button.
+void Tf_root::makeLayoutMenuAndHistory()
+{
+    const GuardFn guard = [this](const std::function<void()> &work) { return runGuarded(work); };
     m_layoutMenu = new LayoutMenu(*this, b_vorschau, *m_dialogs, guard);
     m_layoutMenu->setLogoWritten([this] { TabSheet2Hide(); });
     m_history = new EditHistory(m_state, *this, guard);
     m_history->placeButtons(kSaveButtonPlace);
+}
+
+// The edits made on the preview's picture, made where the panels make them.
+void Tf_root::makePreviewEditing()
+{
     const auto pageOf = [this](Key formatKey) -> QWidget * {
         switch (formatKey) {
         case Key::UeberschriftFormat:
@@ -207,13 +271,15 @@ void Tf_root::bindPanels()
     m_previewEditing = new PreviewEditing(m_state, *m_fontPanels, *m_history, *P_Einstellungen, pageOf, this);
 }
 
-FontNameModel *Tf_root::fontNames() const
+FontNameModel *Tf_root::fontNames()
 {
+    makePages();
     return m_fontPanels->fontNames();
 }
 
 void Tf_root::showPages()
 {
+    makePages();
     P_Einstellungen->setCurrentWidget(TabSheet2);
     P_Einstellungen->show();
 }
@@ -227,7 +293,8 @@ Tf_root::~Tf_root()
     delete m_history;
     // The state is a member and dies before the child widgets: the grids
     // let go of its tables first, and no reaction runs any more.
-    m_fontPanels->unbindAll();
+    if (m_fontPanels)
+        m_fontPanels->unbindAll();
 }
 
 bool Tf_root::runGuarded(const std::function<void()> &work)
@@ -241,6 +308,10 @@ void Tf_root::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormShow();
+        // Posted now, this runs once the request to map the window has gone
+        // to the display.
+        if (m_makePagesWhenShown)
+            QTimer::singleShot(0, this, [this] { runGuarded([this] { makePages(); }); });
     }
 }
 
@@ -256,7 +327,6 @@ void Tf_root::FormShow()
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     setWindowTitle(Caption());
-    P_Einstellungen->hide();
     fitToScreen();
     b_ende->setFocus();
     // The window manager's frame is known once the window is on the screen.
@@ -305,6 +375,7 @@ void Tf_root::FormActivate()
 void Tf_root::ti_startTimer()
 {
     ti_start->stop();
+    makePages();
     if (m_startWork)
         runGuarded(m_startWork);
     // Undo reaches back to what the load left, never further.
@@ -325,6 +396,7 @@ DisplayPreview *Tf_root::preview() const
 void Tf_root::b_vorschauClick()
 {
     runGuarded([this] {
+        makePages();
         if (!m_preview) {
             m_preview = new DisplayPreview(m_state, this);
             m_previewEditing->attach(m_preview);
@@ -400,6 +472,8 @@ void Tf_root::closePreview()
 
 void Tf_root::TabSheet2Hide()
 {
+    if (!pagesMade())
+        return;
     runGuarded([this] { TabSheet2->TabSheet2Hide(); });
 }
 

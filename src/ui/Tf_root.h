@@ -32,8 +32,14 @@ class Tf_root : public QWidget
 {
     Q_OBJECT
   public:
+    // When the pages and their panels are made: in the constructor, or only
+    // once the window has been shown, so that it is on the screen before the
+    // pages' widgets are made and their fonts loaded. Until then TabSheet1 to
+    // TabSheet4 are nullptr; whatever needs them (the load, "Vorschau") makes
+    // them first.
+    enum class Pages { Now, AfterFirstShow };
     // dialogs: nullptr for the real message boxes and colour chooser.
-    explicit Tf_root(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    explicit Tf_root(Dialogs *dialogs = nullptr, QWidget *parent = nullptr, Pages pages = Pages::Now);
     ~Tf_root() override;
 
     static QString Caption() { return QStringLiteral("VADaroradarAdadad V1.3"); }
@@ -50,10 +56,10 @@ class Tf_root : public QWidget
     QPushButton *b_ende;
     QPushButton *b_vorschau;
     QTabWidget *P_Einstellungen;
-    VerbindungPage *TabSheet1;
-    DarstellungPage *TabSheet2;
-    UeberschriftPage *TabSheet3;
-    StartnummernInfoPage *TabSheet4;
+    VerbindungPage *TabSheet1 = nullptr;
+    DarstellungPage *TabSheet2 = nullptr;
+    UeberschriftPage *TabSheet3 = nullptr;
+    StartnummernInfoPage *TabSheet4 = nullptr;
     QTimer *ti_start;
 
     Dialogs &dialogs() { return *m_dialogs; }
@@ -61,7 +67,10 @@ class Tf_root : public QWidget
     // The editor's values: the pages show them and put edits into them.
     EditorState &state() { return m_state; }
     // The installed fonts, enumerated once for the three name lists.
-    FontNameModel *fontNames() const;
+    FontNameModel *fontNames();
+    // Makes the pages and their panels unless they are made already.
+    void makePages();
+    bool pagesMade() const { return TabSheet1 != nullptr; }
     // Shows the page control with "Darstellung" in front, once the load
     // has filled the pages; activating it here runs no page reaction.
     void showPages();
@@ -104,11 +113,19 @@ class Tf_root : public QWidget
 
   private:
     // The constructor's parts, in the order they run: the widgets and their
-    // places, the actions, the panel grids with their tables.
+    // places, the pages, the actions, the panel grids with their tables, the
+    // layout menu and the undo buttons. With Pages::AfterFirstShow the pages,
+    // their actions and panels come after the rest (makePages).
     void buildButtonRow();
     void buildPageControl(const QPalette &pal);
+    void buildPages();
     void connectActions();
-    void bindPanels();
+    void connectPageActions();
+    void bindPagePanels();
+    void makeLayoutMenuAndHistory();
+    void makePreviewEditing();
+    // The focus chain a window with its pages made at once has.
+    void orderPagesInFocusChain();
     void FormShow();
     void FormActivate();
     void focusMoved(QWidget *old, QWidget *now);
@@ -130,4 +147,5 @@ class Tf_root : public QWidget
     bool m_closeWithoutAsking = false;
     int m_activePage = -1;
     bool m_shownOnce = false;
+    bool m_makePagesWhenShown = false;
 };

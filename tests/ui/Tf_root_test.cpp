@@ -340,4 +340,125 @@ TEST_F(WindowTest, FormulaLinesSizeTheTablesAndShowTheCount)
     EXPECT_EQ(w.state().mt_spalten.RecordCount(), 3);
 }
 
+// Counts the Show events a widget receives.
+class ShowCounter : public QObject
+{
+  public:
+    explicit ShowCounter(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// The window's widgets that Tab reaches, in the order of the focus chain,
+// one line each: its class, object name, place in the window and the page it
+// is on.
+std::string TabChain(Tf_root &w)
+{
+    std::string chain;
+    for (QWidget *i = w.nextInFocusChain(); i != &w; i = i->nextInFocusChain()) {
+        if (!(i->focusPolicy() & Qt::TabFocus))
+            continue;
+        QString page = QStringLiteral("-");
+        for (QWidget *p : {static_cast<QWidget *>(w.TabSheet1), static_cast<QWidget *>(w.TabSheet2),
+                           static_cast<QWidget *>(w.TabSheet3), static_cast<QWidget *>(w.TabSheet4)})
+            if (p->isAncestorOf(i))
+                page = QString::fromLatin1(p->metaObject()->className());
+        const QPoint at = i->mapTo(&w, QPoint());
+        chain += QStringLiteral("%1 %2 %3,%4 %5\n")
+                     .arg(QString::fromLatin1(i->metaObject()->className()), i->objectName())
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(page)
+                     .toStdString();
+    }
+    return chain;
+}
+
+TEST(WindowPages, NoPageIsShownBeforeTheLoadShowsThePages)
+{
+    for (const Tf_root::Pages pages : {Tf_root::Pages::Now, Tf_root::Pages::AfterFirstShow}) {
+        FakeDialogs dialogs;
+        Tf_root w(&dialogs, nullptr, pages);
+        w.ti_start->stop();
+        w.makePages();
+        auto *control = new ShowCounter(w.P_Einstellungen);
+        auto *verbindung = new ShowCounter(w.TabSheet1);
+        auto *darstellung = new ShowCounter(w.TabSheet2);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        EXPECT_EQ(control->shows, 0);
+        EXPECT_EQ(verbindung->shows, 0);
+        EXPECT_EQ(darstellung->shows, 0);
+        w.showPages();
+        EXPECT_EQ(control->shows, 1);
+        EXPECT_EQ(verbindung->shows, 0);
+        EXPECT_EQ(darstellung->shows, 1);
+        EXPECT_TRUE(w.TabSheet2->isVisible());
+    }
+}
+
+TEST(WindowPages, PagesMadeAfterTheFirstShowComeOnceTheWindowIsShown)
+{
+    FakeDialogs dialogs;
+    Tf_root w(&dialogs, nullptr, Tf_root::Pages::AfterFirstShow);
+    w.ti_start->stop();
+    EXPECT_FALSE(w.pagesMade());
+    EXPECT_EQ(w.TabSheet1, nullptr);
+    EXPECT_EQ(w.P_Einstellungen->count(), 0);
+    w.show();
+    // The window is shown without its pages; they are made right after.
+    EXPECT_FALSE(w.pagesMade());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pagesMade(); }, 10000));
+    ASSERT_EQ(w.P_Einstellungen->count(), 4);
+    EXPECT_EQ(w.P_Einstellungen->widget(1), w.TabSheet2);
+    EXPECT_FALSE(w.P_Einstellungen->isVisible());
+    EXPECT_NE(w.fontNames(), nullptr);
+    // Made once only.
+    const VerbindungPage *verbindung = w.TabSheet1;
+    w.makePages();
+    EXPECT_EQ(w.TabSheet1, verbindung);
+    EXPECT_EQ(w.P_Einstellungen->count(), 4);
+}
+
+TEST(WindowPages, TheLoadMakesThePagesWhenTheyAreNotMadeYet)
+{
+    FakeDialogs dialogs;
+    Tf_root w(&dialogs, nullptr, Tf_root::Pages::AfterFirstShow);
+    w.ti_start->stop();
+    bool loaded = false;
+    w.setStartWork([&] {
+        loaded = w.pagesMade();
+        w.showPages();
+    });
+    w.ti_startTimer();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(w.P_Einstellungen->currentWidget(), w.TabSheet2);
+}
+
+TEST(WindowPages, PagesMadeLaterHaveTheTabOrderOfPagesMadeAtOnce)
+{
+    FakeDialogs dialogs;
+    Tf_root now(&dialogs, nullptr, Tf_root::Pages::Now);
+    Tf_root later(&dialogs, nullptr, Tf_root::Pages::AfterFirstShow);
+    for (Tf_root *w : {&now, &later}) {
+        w->ti_start->stop();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->pagesMade(); }, 10000));
+        w->showPages();
+    }
+    const std::string expected = TabChain(now);
+    EXPECT_EQ(TabChain(later), expected);
+    // "Vorschau" follows the last control of the last page, the tab bar
+    // comes before the first control of the first page.
+    EXPECT_NE(expected.find("StartnummernInfoPage\nQPushButton b_vorschau "), std::string::npos) << expected;
+    EXPECT_NE(expected.find("ScrollRightButton 8,7 -\nCueLineEdit e_server "), std::string::npos) << expected;
+}
+
 } // namespace
