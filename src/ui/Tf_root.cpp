@@ -67,9 +67,6 @@ Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent, Pages pages)
 
     buildButtonRow();
     buildPageControl(pal);
-    m_makePagesWhenShown = pages == Pages::AfterFirstShow;
-    if (!m_makePagesWhenShown)
-        buildPages();
 
     QWidget::setTabOrder(b_ende, P_Einstellungen);
     // "Vorschau" comes after the page control and everything on its pages.
@@ -84,13 +81,11 @@ Tf_root::Tf_root(Dialogs *dialogs, QWidget *parent, Pages pages)
     ti_start->start();
 
     connectActions();
-    if (!m_makePagesWhenShown) {
-        connectPageActions();
-        bindPagePanels();
-    }
     makeLayoutMenuAndHistory();
+    // Pages made now come in the same way as those made after the first show.
+    m_makePagesWhenShown = pages == Pages::AfterFirstShow;
     if (!m_makePagesWhenShown)
-        makePreviewEditing();
+        makePages();
 }
 
 void Tf_root::makePages()
