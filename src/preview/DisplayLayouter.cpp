@@ -231,20 +231,13 @@ int Builder::addRow(DisplayLayout::RowKind kind, int index, qreal y, qreal heigh
 void Builder::addCell(int row, int column, qreal x, qreal width, const DisplayFont &font,
                       const DisplayDescription::Format &format, Qt::Alignment alignment, const QString &text)
 {
-    DisplayLayout::Cell cell;
-    cell.row = row;
-    cell.column = column;
     const QRectF &r = l.rows[size_t(row)].screenBox;
-    cell.screenBox = QRectF(x, r.y(), std::min(width, W - x), r.height());
-    cell.box = toTarget(cell.screenBox);
-    cell.text = text;
-    cell.font = font.font;
-    cell.colour = format.colour;
-    cell.alignment = alignment;
-    cell.fontName = format.fontName;
-    cell.fontShown = font.shown;
-    cell.substituted = font.substituted;
-    l.cells.push_back(std::move(cell));
+    const QRectF screenBox(x, r.y(), std::min(width, W - x), r.height());
+    // Made whole in place: a cell made empty first would look up the
+    // application's font only to replace it.
+    l.cells.push_back(DisplayLayout::Cell{row, column, toTarget(screenBox), screenBox, text, font.font,
+                                          format.colour, alignment, format.fontName, font.shown,
+                                          font.substituted});
 }
 
 // The logo, centred as the background, as large as the screen allows.

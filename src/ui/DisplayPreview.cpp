@@ -237,6 +237,11 @@ void DisplayPreview::watchState()
     });
     connect(&m_state, &EditorState::tableChanged, this, [this] { changed(); });
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this] { changed(); });
+    // Laid-out texts hold the fonts they were shaped with.
+    connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] {
+        m_cellTexts.clear();
+        m_canvas->update();
+    });
 }
 
 void DisplayPreview::setLogo(const QImage &logo)
@@ -335,7 +340,7 @@ bool DisplayPreview::canvasEvent(QEvent *event)
         const QRegion area = static_cast<QPaintEvent *>(event)->region();
         QPainter p(m_canvas);
         p.fillRect(area.boundingRect(), kLetterbox);
-        paintLayout(p, m_layout, area);
+        paintLayout(p, m_layout, area, &m_cellTexts);
         paintSelection(p, m_layout);
         return true;
     }
@@ -435,13 +440,14 @@ QImage DisplayPreview::render(const QSize &size, bool withSelection) const
     image.fill(kLetterbox);
     QPainter p(&image);
     const DisplayLayout l = layoutFor(size);
-    paintLayout(p, l, QRegion(image.rect()));
+    paintLayout(p, l, QRegion(image.rect()), nullptr);
     if (withSelection)
         paintSelection(p, l);
     return image;
 }
 
-void DisplayPreview::paintLayout(QPainter &p, const DisplayLayout &l, const QRegion &area) const
+void DisplayPreview::paintLayout(QPainter &p, const DisplayLayout &l, const QRegion &area,
+                                 CellTexts *texts) const
 {
     if (l.screen.isEmpty())
         return;
@@ -452,7 +458,7 @@ void DisplayPreview::paintLayout(QPainter &p, const DisplayLayout &l, const QReg
         if (row.fill != l.background)
             p.fillRect(row.box, row.fill);
     paintLogo(p, l);
-    paintCells(p, l, area);
+    paintCells(p, l, area, texts);
     p.restore();
 }
 
@@ -478,7 +484,8 @@ void DisplayPreview::paintLogo(QPainter &p, const DisplayLayout &l) const
 // Texts at the display's own size, scaled with the screen, each clipped to
 // its cell. Cells far from the area are passed over at a glance; setting the
 // same font again would cost a font lookup per cell.
-void DisplayPreview::paintCells(QPainter &p, const DisplayLayout &l, const QRegion &area) const
+void DisplayPreview::paintCells(QPainter &p, const DisplayLayout &l, const QRegion &area,
+                                CellTexts *texts) const
 {
     const qreal dpr = p.device()->devicePixelRatioF();
     p.translate(l.screen.topLeft());
@@ -500,8 +507,13 @@ void DisplayPreview::paintCells(QPainter &p, const DisplayLayout &l, const QRegi
             colour = &cell.colour;
         }
         const int lineFlag = cell.text.contains(u'\n') ? 0 : int(Qt::TextSingleLine);
-        p.drawText(cell.screenBox.adjusted(DisplayLayout::CellPadding, 0, -DisplayLayout::CellPadding, 0),
-                   int(cell.alignment | Qt::AlignVCenter) | lineFlag, cell.text);
+        const QRectF inner =
+            cell.screenBox.adjusted(DisplayLayout::CellPadding, 0, -DisplayLayout::CellPadding, 0);
+        const int flags = int(cell.alignment | Qt::AlignVCenter) | lineFlag;
+        if (texts)
+            texts->draw(p, inner, flags, cell.text);
+        else
+            p.drawText(inner, flags, cell.text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "preview/DisplayFonts.h"
 #include "preview/DisplayLayout.h"
 #include "preview/DisplayLayouter.h"
+#include "ui/CellTexts.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -127,9 +128,11 @@ class DisplayPreview : public QWidget, private QAccessible::ActivationObserver
     void changed();
     void refresh();
     // Draws what of l lies in area (in the target).
-    void paintLayout(QPainter &p, const DisplayLayout &l, const QRegion &area) const;
+    // `texts` keeps the cells' texts laid out between paints; without it
+    // each is laid out as it is drawn.
+    void paintLayout(QPainter &p, const DisplayLayout &l, const QRegion &area, CellTexts *texts) const;
     void paintLogo(QPainter &p, const DisplayLayout &l) const;
-    void paintCells(QPainter &p, const DisplayLayout &l, const QRegion &area) const;
+    void paintCells(QPainter &p, const DisplayLayout &l, const QRegion &area, CellTexts *texts) const;
     DisplayLayout layOutCanvas();
     void publish(DisplayLayout l);
     void describe();
@@ -179,4 +182,5 @@ class DisplayPreview : public QWidget, private QAccessible::ActivationObserver
     mutable DisplayLayouter m_layouter{m_fonts};
     mutable QImage m_scaledLogo; // the logo at the size it was drawn last
     mutable qint64 m_scaledLogoKey = 0;
+    CellTexts m_cellTexts; // the canvas's texts, laid out once
 };
