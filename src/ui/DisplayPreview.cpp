@@ -491,10 +491,14 @@ void DisplayPreview::paintCells(QPainter &p, const DisplayLayout &l, const QRegi
     p.translate(l.screen.topLeft());
     p.scale(l.scale, l.scale);
     const QRect bounds = area.boundingRect().adjusted(-2, -2, 2, 2);
+    // A box that misses this by more than a pixel misses the bounds however
+    // it is rounded: most cells are passed over without rounding theirs.
+    const QRectF nearBounds = QRectF(bounds).adjusted(-1, -1, 1, 1);
     const QFont *font = nullptr;
     const QColor *colour = nullptr;
     for (const DisplayLayout::Cell &cell : l.cells) {
-        if (cell.text.isEmpty() || !bounds.intersects(cell.box.toAlignedRect()) ||
+        if (cell.text.isEmpty() || !cell.box.intersects(nearBounds) ||
+            !bounds.intersects(cell.box.toAlignedRect()) ||
             !area.intersects(DisplayLayout::pixelsOf(cell, dpr)))
             continue;
         p.setClipRect(cell.screenBox);
