@@ -197,8 +197,7 @@ QString NameReplacedCharacters(const ReplacedCharacters &replaced)
 
 QByteArray ApplyWrites(IniDocument document, const SaveWrites &writes)
 {
-    SettingsEdit edit(document);
-    writes(edit);
+    applyWrites(document, writes);
     return document.toBytes();
 }
 

@@ -58,18 +58,12 @@ std::size_t CellTexts::KeyHash::operator()(const Key &k) const noexcept
 void CellTexts::clear()
 {
     m_laid.clear();
+    m_characters = 0;
 }
 
-const CellTexts::Laid &CellTexts::laidOut(const QPainter &p, const QString &text, bool singleLine)
+CellTexts::Laid CellTexts::layOut(const QPainter &p, const QString &text, bool singleLine)
 {
     const QFont &font = p.font();
-    Key key{text, font, p.device()->logicalDpiY(), singleLine};
-    const auto found = m_laid.find(key);
-    if (found != m_laid.end())
-        return found->second;
-    if (m_laid.size() >= kMaxTexts)
-        m_laid.clear();
-
     Laid laid;
     laid.leading = QFontMetricsF(font).leading();
     laid.layout = std::make_unique<QTextLayout>(LaidOutText(text, singleLine), font);
@@ -94,7 +88,19 @@ const CellTexts::Laid &CellTexts::laidOut(const QPainter &p, const QString &text
         height += LineHeight(line);
     }
     layout.endLayout();
-    return m_laid.emplace(std::move(key), std::move(laid)).first->second;
+    return laid;
+}
+
+const CellTexts::Laid &CellTexts::laidOut(const QPainter &p, const QString &text, bool singleLine)
+{
+    Key key{text, p.font(), p.device()->logicalDpiY(), singleLine};
+    const auto found = m_laid.find(key);
+    if (found != m_laid.end())
+        return found->second;
+    if (m_laid.size() >= kMaxTexts || m_characters + text.size() > kMaxCharacters)
+        clear();
+    m_characters += text.size();
+    return m_laid.emplace(std::move(key), layOut(p, text, singleLine)).first->second;
 }
 
 void CellTexts::draw(QPainter &p, const QRectF &rect, int flags, const QString &text)
@@ -107,7 +113,15 @@ void CellTexts::draw(QPainter &p, const QRectF &rect, int flags, const QString &
         p.drawText(rect, flags, text);
         return;
     }
-    const Laid &laid = laidOut(p, text, flags & Qt::TextSingleLine);
+    const bool singleLine = flags & Qt::TextSingleLine;
+    if (text.size() > kMaxKeptLength)
+        drawLines(p, rect, flags, layOut(p, text, singleLine));
+    else
+        drawLines(p, rect, flags, laidOut(p, text, singleLine));
+}
+
+void CellTexts::drawLines(QPainter &p, const QRectF &rect, int flags, const Laid &laid)
+{
     const QTextLayout &layout = *laid.layout;
 
     // The lines drawText would make: it stops at the first that reaches the

@@ -29,9 +29,16 @@ class CellTexts
     // Forgets every layout (the installed fonts changed).
     void clear();
     std::size_t size() const { return m_laid.size(); }
+    // The characters of the texts kept.
+    qsizetype characters() const { return m_characters; }
 
-    // More texts than this and the store starts again empty.
+    // More texts or characters than these and the store starts again empty;
+    // a text longer than kMaxKeptLength is laid out for its drawing only.
+    // The operator types a long formula a character at a time, and every
+    // step is a text of its own.
     static constexpr std::size_t kMaxTexts = 4096;
+    static constexpr qsizetype kMaxCharacters = 256 * 1024;
+    static constexpr qsizetype kMaxKeptLength = 1024;
 
   private:
     struct Key {
@@ -51,7 +58,10 @@ class CellTexts
         std::unique_ptr<QTextLayout> layout;
         qreal leading = 0;
     };
+    static Laid layOut(const QPainter &p, const QString &text, bool singleLine);
     const Laid &laidOut(const QPainter &p, const QString &text, bool singleLine);
+    static void drawLines(QPainter &p, const QRectF &rect, int flags, const Laid &laid);
 
     std::unordered_map<Key, Laid, KeyHash> m_laid;
+    qsizetype m_characters = 0;
 };

@@ -232,8 +232,7 @@ void Tf_root::connectPageActions()
 void Tf_root::bindPagePanels()
 {
     // The installed fonts are enumerated once here.
-    const GuardFn guard = [this](const std::function<void()> &work) { return runGuarded(work); };
-    m_fontPanels = new FontPanels(m_state, *m_dialogs, *this, guard);
+    m_fontPanels = new FontPanels(m_state, *m_dialogs, *this, guarded());
     TabSheet1->bind(m_state);
     TabSheet2->bind(m_state, *m_fontPanels);
     TabSheet3->bind(m_state, *m_fontPanels);
@@ -243,10 +242,9 @@ void Tf_root::bindPagePanels()
 // The layout menu beside "Vorschau", undo and redo beside the save button.
 void Tf_root::makeLayoutMenuAndHistory()
 {
-    const GuardFn guard = [this](const std::function<void()> &work) { return runGuarded(work); };
-    m_layoutMenu = new LayoutMenu(*this, b_vorschau, *m_dialogs, guard);
+    m_layoutMenu = new LayoutMenu(*this, b_vorschau, *m_dialogs, guarded());
     m_layoutMenu->setLogoWritten([this] { TabSheet2Hide(); });
-    m_history = new EditHistory(m_state, *this, guard);
+    m_history = new EditHistory(m_state, *this, guarded());
     m_history->placeButtons(kSaveButtonPlace);
 }
 
@@ -290,6 +288,11 @@ Tf_root::~Tf_root()
     // let go of its tables first, and no reaction runs any more.
     if (m_fontPanels)
         m_fontPanels->unbindAll();
+}
+
+GuardFn Tf_root::guarded()
+{
+    return [this](const std::function<void()> &work) { return runGuarded(work); };
 }
 
 bool Tf_root::runGuarded(const std::function<void()> &work)

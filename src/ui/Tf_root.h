@@ -1,4 +1,5 @@
 #pragma once
+#include "GuardFn.h"
 #include "WindowFit.h"
 #include "editor/EditorState.h"
 
@@ -126,6 +127,8 @@ class Tf_root : public QWidget
     void makePreviewEditing();
     // The focus chain a window with its pages made at once has.
     void orderPagesInFocusChain();
+    // runGuarded, for the parts that run work of their own under it.
+    GuardFn guarded();
     void FormShow();
     void FormActivate();
     void focusMoved(QWidget *old, QWidget *now);

@@ -408,15 +408,24 @@ const UnsupportedCase kUnsupportedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Calls, UnsupportedCharacters, ::testing::ValuesIn(kUnsupportedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// "export-layout x.vadlayout --with-logo" in the folder, beside its logo.
+CliRun ExportWithLogo(const TempDir &dir)
+{
+    return RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}), CliEnvironment(),
+                         dir.path());
+}
+
+// A PNG signature and then nothing a decoder could read.
+const QByteArray kTruncatedPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + "abgeschnitten";
+
 // A logo the window could not show never goes into a layout: every import of
 // that layout would refuse it.
 TEST(ExportLayout, BrokenLogoIsRefusedAndNoLayoutWritten)
 {
     TempDir dir;
     dir.write(kIni, "[Optionen]\r\nZQHost=a\r\n");
-    dir.write("logo.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "abgeschnitten");
-    const CliRun run = RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}),
-                                     CliEnvironment(), dir.path());
+    dir.write("logo.png", kTruncatedPng);
+    const CliRun run = ExportWithLogo(dir);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.err.constData();
     EXPECT_TRUE(run.err.contains("ist kein lesbares PNG-Bild")) << run.err.constData();
@@ -434,8 +443,7 @@ TEST(ExportLayout, BrokenLogoLeavesTheOldLayoutAlone)
     logo[logo.size() / 2] = char(logo[logo.size() / 2] ^ 0x10); // its CRC no longer matches
     dir.write("logo.png", logo);
     dir.write("x.vadlayout", "alt");
-    const CliRun run = RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}),
-                                     CliEnvironment(), dir.path());
+    const CliRun run = ExportWithLogo(dir);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.err.constData();
     const QString expected =
@@ -453,9 +461,8 @@ TEST(ExportLayout, BrokenLogoIsNamedBeforeAnUnreadableSettingsFile)
 {
     TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(kIni));
-    dir.write("logo.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "abgeschnitten");
-    const CliRun run = RunCliProcess(Args(dir, {"export-layout", "x.vadlayout", "--with-logo"}),
-                                     CliEnvironment(), dir.path());
+    dir.write("logo.png", kTruncatedPng);
+    const CliRun run = ExportWithLogo(dir);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1) << run.err.constData();
     EXPECT_TRUE(run.err.contains("ist kein lesbares PNG-Bild")) << run.err.constData();

@@ -180,18 +180,64 @@ TEST(CellTexts, OtherFlagsAndDirectionsAreDrawTextsOwn)
     }
 }
 
+// A painter for what is drawn only to fill the store.
+struct Scratch {
+    QImage image{60, 30, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter{&image};
+    Scratch()
+    {
+        painter.setLayoutDirection(Qt::LeftToRight);
+        painter.setPen(Qt::white);
+    }
+};
+
 TEST(CellTexts, TheStoreIsBounded)
 {
     CellTexts texts;
-    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    p.setLayoutDirection(Qt::LeftToRight);
-    p.setPen(Qt::white);
+    Scratch scratch;
+    QPainter &p = scratch.painter;
     for (std::size_t i = 0; i <= CellTexts::kMaxTexts + 10; ++i)
-        texts.draw(p, QRectF(0, 0, 40, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::number(i));
+        texts.draw(p, QRectF(0, 0, 60, 30), Qt::AlignLeft | Qt::AlignVCenter, QString::number(i));
     EXPECT_LE(texts.size(), CellTexts::kMaxTexts);
     EXPECT_GT(texts.size(), 0u);
     texts.clear();
+    EXPECT_EQ(texts.size(), 0u);
+}
+
+// A long formula typed a character at a time makes a new text at each step:
+// what is kept stays bounded in characters too, and a text too long to keep
+// is drawn as drawText draws it without being kept.
+TEST(CellTexts, LongTextsAreBoundedOrNotKept)
+{
+    CellTexts texts;
+    Scratch scratch;
+    QPainter &p = scratch.painter;
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const qsizetype length = CellTexts::kMaxKeptLength;
+    for (qsizetype i = 0; i < 2 * CellTexts::kMaxCharacters / length; ++i) {
+        const QString number = QString::number(i);
+        texts.draw(p, QRectF(0, 0, 60, 30), flags, QString(length - number.size(), u'x') + number);
+        ASSERT_LE(texts.characters(), CellTexts::kMaxCharacters) << i;
+    }
+    texts.clear();
+    const QString tooLong(length + 1, u'y');
+    texts.draw(p, QRectF(0, 0, 60, 30), flags, tooLong);
+    EXPECT_EQ(texts.size(), 0u);
+    const Scene &scene = kScenes[2];
+    for (int alignment : Alignments()) {
+        const int cellFlags = alignment | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QRectF cell = Rects()[3];
+        const QImage expected = Drawn(
+            scene, Fonts()[0], cell,
+            [](QPainter &q, const QRectF &r, int f, const QString &t) { q.drawText(r, f, t); }, tooLong,
+            cellFlags);
+        EXPECT_EQ(Drawn(
+                      scene, Fonts()[0], cell,
+                      [&](QPainter &q, const QRectF &r, int f, const QString &t) { texts.draw(q, r, f, t); },
+                      tooLong, cellFlags),
+                  expected)
+            << "alignment " << alignment;
+    }
     EXPECT_EQ(texts.size(), 0u);
 }
 
